@@ -1,0 +1,61 @@
+# The helpers that every folder uses to declare its targets.
+
+# The directory where a test build of qostdbu (or none) is found; each test chooses one.
+set(KIVO_DATABASE_ROOT "${CMAKE_BINARY_DIR}/bin/qostdbu")
+file(MAKE_DIRECTORY "${KIVO_DATABASE_ROOT}/none")
+
+# kivo_add_database(target VARIANT name SOURCES ...): a qostdbu library, built as
+# bin/qostdbu/<name>/qostdbu.dll (libqostdbu.so natively).
+function(kivo_add_database target)
+    cmake_parse_arguments(D "" "VARIANT" "SOURCES;LIBS" ${ARGN})
+    add_library(${target} SHARED ${D_SOURCES})
+    set_target_properties(${target} PROPERTIES
+        OUTPUT_NAME qostdbu
+        RUNTIME_OUTPUT_DIRECTORY "${KIVO_DATABASE_ROOT}/${D_VARIANT}"
+        LIBRARY_OUTPUT_DIRECTORY "${KIVO_DATABASE_ROOT}/${D_VARIANT}")
+    target_link_libraries(${target} PRIVATE ${D_LIBS})
+endfunction()
+
+# kivo_test_environment(out DATABASE variant [ENVIRONMENT VAR=value ...]): the environment of a test run
+# that finds the qostdbu of the given variant ("none": no database at all) through the system's library
+# search, as a host installation would.
+function(kivo_test_environment out)
+    cmake_parse_arguments(E "" "DATABASE" "ENVIRONMENT" ${ARGN})
+    if(NOT E_DATABASE)
+        set(E_DATABASE none)
+    endif()
+    set(dir "${KIVO_DATABASE_ROOT}/${E_DATABASE}")
+    if(WIN32)
+        set(env "WINEPATH=${dir}")
+    else()
+        set(env "LD_LIBRARY_PATH=${dir}")
+    endif()
+    list(APPEND env "LC_ALL=C" ${E_ENVIRONMENT})
+    set(${out} "${env}" PARENT_SCOPE)
+endfunction()
+
+# kivo_add_test(name SOURCES ... [LIBS ...] [DATABASE variant] [ENVIRONMENT VAR=value ...]
+#               [WORKING_DIRECTORY dir] [ARGS ...]): a GoogleTest program, run as one test in both builds.
+function(kivo_add_test name)
+    cmake_parse_arguments(T "" "DATABASE;WORKING_DIRECTORY" "SOURCES;LIBS;ENVIRONMENT;ARGS" ${ARGN})
+    add_executable(${name} ${T_SOURCES})
+    target_link_libraries(${name} PRIVATE GTest::gtest_main GTest::gmock ${T_LIBS})
+    target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
+    kivo_add_run(${name} COMMAND ${name} ${T_ARGS} DATABASE "${T_DATABASE}"
+                 ENVIRONMENT ${T_ENVIRONMENT} WORKING_DIRECTORY "${T_WORKING_DIRECTORY}")
+endfunction()
+
+# kivo_add_run(name COMMAND target args... [DATABASE variant] [ENVIRONMENT ...] [WORKING_DIRECTORY dir]):
+# a test that runs a built program (under Wine in the win32 build).
+function(kivo_add_run name)
+    cmake_parse_arguments(R "" "DATABASE;WORKING_DIRECTORY" "COMMAND;ENVIRONMENT" ${ARGN})
+    if(NOT R_WORKING_DIRECTORY)
+        set(R_WORKING_DIRECTORY "${CMAKE_BINARY_DIR}/bin")
+    endif()
+    add_test(NAME ${name} COMMAND ${R_COMMAND} WORKING_DIRECTORY "${R_WORKING_DIRECTORY}")
+    kivo_test_environment(env DATABASE "${R_DATABASE}" ENVIRONMENT ${R_ENVIRONMENT})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
+    if(WIN32)
+        set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine)
+    endif()
+endfunction()

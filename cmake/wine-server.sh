@@ -1,0 +1,19 @@
+#!/bin/sh
+# Starts (start) or stops (stop) the Wine server of a build's prefix around its tests. The server and the
+# first wine process run with their descriptors detached, so that CTest's output pipe is not held open.
+set -eu
+action=$1
+export WINEPREFIX=$2 WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+case $action in
+start)
+    if [ ! -f "$WINEPREFIX/system.reg" ]; then
+        wineboot --init >/dev/null 2>&1 </dev/null
+        wineserver -w
+    fi
+    wineserver -p >/dev/null 2>&1 </dev/null
+    wine cmd /c exit >/dev/null 2>&1 </dev/null
+    ;;
+stop)
+    wineserver -k >/dev/null 2>&1 </dev/null || true
+    ;;
+esac

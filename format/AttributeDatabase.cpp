@@ -1,0 +1,31 @@
+// The binding to the attribute database library: loaded whole or not at all, released at the end.
+#include "format/AttributeDatabase.h"
+
+#include "format/SystemLibrarySearch.h"
+
+bool CAttributeDatabase::Bind() {
+    if (bound) return true;
+    library = LoadSystemLibrary("qostdbu");
+    if (library == nullptr) return false;
+    getAttributeName = reinterpret_cast<tAttributeDatabaseEntry>(
+        reinterpret_cast<void*>(GetProcAddress(library, "getAttributeNameForIDNative")));
+    getEnumString = reinterpret_cast<tAttributeDatabaseEntry>(
+        reinterpret_cast<void*>(GetProcAddress(library, "getEnumStringForValueNative")));
+    if (getAttributeName != nullptr && getEnumString != nullptr) {
+        bound = true;
+        return true;
+    }
+    // A database with only one of the two entry points is of no use: it is not kept.
+    FreeLibrary(library);
+    library = nullptr;
+    getAttributeName = nullptr;
+    getEnumString = nullptr;
+    return false;
+}
+
+CAttributeDatabase::~CAttributeDatabase() {
+    if (bound) {
+        FreeLibrary(library);
+        library = nullptr;
+    }
+}

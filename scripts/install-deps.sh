@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the builds and tests need, when they are missing. As root it installs them;
+# otherwise it prints the one command to run and stops.
+set -euo pipefail
+
+packages=(cmake ninja-build g++ python3 googletest libgtest-dev libgmock-dev nlohmann-json3-dev
+          g++-mingw-w64-i686 wine wine32:i386 libbenchmark-dev valgrind clang libclang-rt-14-dev)
+
+missing=()
+for package in "${packages[@]}"; do
+    status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+    [[ $status == "install ok installed" ]] || missing+=("$package")
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+needs_i386=false
+for package in "${missing[@]}"; do [[ $package == *:i386 ]] && needs_i386=true; done
+
+if [[ $(id -u) -ne 0 ]]; then
+    echo "Missing packages: ${missing[*]}" >&2
+    echo "Run this once, then try again:" >&2
+    if $needs_i386; then
+        echo "  sudo sh -c 'dpkg --add-architecture i386 && apt-get update && apt-get install -y --no-install-recommends ${missing[*]}'" >&2
+    else
+        echo "  sudo sh -c 'apt-get update && apt-get install -y --no-install-recommends ${missing[*]}'" >&2
+    fi
+    exit 1
+fi
+
+echo "Installing: ${missing[*]}"
+if $needs_i386 && ! dpkg --print-foreign-architectures | grep -qx i386; then
+    dpkg --add-architecture i386
+fi
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -q
+apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -1,0 +1,113 @@
+// The host's file paths and the text handles of its graphical language.
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+
+#include "host/CKivoUtility.h"
+
+namespace {
+
+std::string& KivoRoot() {
+    static std::string root = "C:/QoKivo";
+    return root;
+}
+
+// Bytes of a text block holding count characters (never less than the structure itself).
+std::size_t TextBlockSize(std::size_t count) {
+    const std::size_t size = offsetof(LStr, str) + count;
+    return size < sizeof(LStr) ? sizeof(LStr) : size;
+}
+
+std::size_t ArrayBlockSize(std::size_t count) {
+    const std::size_t size = offsetof(LStrArray, elt) + count * sizeof(LStr**);
+    return size < sizeof(LStrArray) ? sizeof(LStrArray) : size;
+}
+
+// A new element handle holding text; null when memory runs out.
+LStr** NewTextHandle(const std::string& text) {
+    auto** handle = static_cast<LStr**>(std::malloc(sizeof(LStr*)));
+    if (handle == nullptr) return nullptr;
+    *handle = nullptr;
+    if (!CKivoUtility::StringToVexa(text, handle)) {
+        std::free(handle);
+        return nullptr;
+    }
+    return handle;
+}
+
+void FreeTextHandle(LStr** handle) {
+    if (handle == nullptr) return;
+    std::free(*handle);
+    std::free(handle);
+}
+
+void FreeArrayBlock(LStrArray* block) {
+    if (block == nullptr) return;
+    for (int32_t i = 0; i < block->dimSize; ++i) FreeTextHandle(block->elt[i]);
+    std::free(block);
+}
+
+}  // namespace
+
+std::string CKivoUtility::FullKivoFilePathname(const std::string& relative, eKivoFilePaths) {
+    // The stand-in keeps its property-page libraries in the root directory itself.
+    return KivoRoot() + "/" + relative;
+}
+
+void CKivoUtility::SetKivoRootDirectory(const std::string& root) { KivoRoot() = root; }
+
+bool CKivoUtility::StringToVexa(const std::string& text, LStr** handle) {
+    if (handle == nullptr) return false;
+    if (text.size() > static_cast<std::size_t>(INT32_MAX - sizeof(LStr))) return false;
+    void* block = std::realloc(*handle, TextBlockSize(text.size()));
+    if (block == nullptr) return false;  // realloc left the old block, and the handle, as they were
+    *handle = static_cast<LStr*>(block);
+    (*handle)->cnt = static_cast<int32_t>(text.size());
+    if (!text.empty()) std::memcpy((*handle)->str, text.data(), text.size());
+    return true;
+}
+
+bool CKivoUtility::StringToVexa(const std::vector<std::string>& texts, LStrArray** handle) {
+    if (handle == nullptr) return false;
+    if (texts.size() > static_cast<std::size_t>(INT32_MAX / sizeof(LStr**) - 1)) return false;
+    // The new list is built whole before the old one is let go, so running out of memory leaves the
+    // handle as the caller passed it.
+    auto* block = static_cast<LStrArray*>(std::malloc(ArrayBlockSize(texts.size())));
+    if (block == nullptr) return false;
+    block->dimSize = 0;
+    for (const std::string& text : texts) {
+        LStr** element = NewTextHandle(text);
+        if (element == nullptr) {
+            FreeArrayBlock(block);
+            return false;
+        }
+        block->elt[block->dimSize++] = element;
+    }
+    FreeArrayBlock(*handle);
+    *handle = block;
+    return true;
+}
+
+std::string CKivoUtility::VexaToString(LStr* const* handle) {
+    if (handle == nullptr || *handle == nullptr || (*handle)->cnt <= 0) return std::string();
+    return std::string((*handle)->str, static_cast<std::size_t>((*handle)->cnt));
+}
+
+std::vector<std::string> CKivoUtility::VexaToStrings(LStrArray* const* handle) {
+    std::vector<std::string> texts;
+    if (handle == nullptr || *handle == nullptr) return texts;
+    for (int32_t i = 0; i < (*handle)->dimSize; ++i) texts.push_back(VexaToString((*handle)->elt[i]));
+    return texts;
+}
+
+void CKivoUtility::DisposeVexa(LStr** handle) {
+    if (handle == nullptr) return;
+    std::free(*handle);
+    *handle = nullptr;
+}
+
+void CKivoUtility::DisposeVexa(LStrArray** handle) {
+    if (handle == nullptr) return;
+    FreeArrayBlock(*handle);
+    *handle = nullptr;
+}

@@ -1,0 +1,91 @@
+// The host's base call class: the records the host hands over, the call's number, name and description.
+#include "host/CQOCall.h"
+
+#include "host/CKivoUtility.h"
+#include "host/IQoKivoLogger.h"
+
+namespace nQoKivoLog210 {
+
+CQOCall::CQOCall() = default;
+CQOCall::CQOCall(const CQOCall& other) = default;
+// The records belong to the host: a call only points at them.
+CQOCall::~CQOCall() = default;
+
+void CQOCall::SetCallName(const std::string& name) { callName = name; }
+
+bool CQOCall::operator==(const IQoKivoCall& other) const {
+    return GetNumber() == other.GetNumber() && GetCallName() == other.GetCallName();
+}
+
+bool CQOCall::operator!=(const IQoKivoCall& other) const { return !(*this == other); }
+
+void CQOCall::ProcessLoggerDebug(IQoKivoLoggerImpl* record, bool& complete) {
+    SetInputRecord(record);
+    FormatCallDescriptionDebug();
+    complete = true;  // a debug message has no second side to wait for
+}
+
+void CQOCall::ShowProperties(std::string& title, std::vector<std::string>& pages) const {
+    title = callName;
+    pages.push_back(
+        CKivoUtility::FullKivoFilePathname("PropPagesGeneral.vxb/General.vi", CKivoUtility::kKivoPropertyPagesPath));
+}
+
+void CQOCall::OpenFunctionHelp() const {}
+
+bool CQOCall::IsViewable() const { return true; }
+
+void CQOCall::GetGeneralPageInfo(unsigned long& first, unsigned long& second,
+                                 const std::vector<tWindowInfo>*& windows) const {
+    static const std::vector<tWindowInfo> noWindows;
+    first = 0;
+    second = 0;
+    windows = &noWindows;
+}
+
+void CQOCall::GetGeneralPageData(tTimeDisplayInfo& start, tTimeDisplayInfo& end) const {
+    start = tTimeDisplayInfo{0, std::string()};
+    end = tTimeDisplayInfo{0, std::string()};
+}
+
+bool CQOCall::ErrorReturned() const { return outputRecord != nullptr && outputRecord->HasErrorStatus(); }
+
+unsigned long CQOCall::GetTextDisplayColor() const { return 0; }
+
+bool CQOCall::GetDuration(tSystemTime*) const { return false; }
+
+bool CQOCall::IsErrorActionNeeded() const { return false; }
+
+CProcThreadInfo* CQOCall::InitProcThreadInfo(const IQoKivoLogger*) { return nullptr; }
+
+CProcThreadInfo* CQOCall::GetProcThreadInfo() const { return nullptr; }
+
+void CQOCall::AddWrapper() { ++wrappers; }
+
+void CQOCall::RemoveWrapper() {
+    if (wrappers > 0) --wrappers;
+}
+
+void CQOCall::SetNumber(int value) { number = value; }
+int CQOCall::GetNumber() const { return number; }
+void CQOCall::SetIndent(int value) { indent = value; }
+int CQOCall::GetIndent() const { return indent; }
+long CQOCall::GetUniqueWindowID() const { return uniqueWindowId; }
+void CQOCall::SetUniqueWindowID(long id) { uniqueWindowId = id; }
+const IQoKivoLoggerImpl* CQOCall::GetInputLogger() const { return inputRecord; }
+const IQoKivoLoggerImpl* CQOCall::GetOutputLogger() const { return outputRecord; }
+std::string CQOCall::GetCallName() const { return callName; }
+
+void CQOCall::FormatCallDescriptionDebug() { SetDescription(callName + " [debug]"); }
+
+std::string CQOCall::GetDescription() { return description; }
+
+bool CQOCall::ContainsUserSpecifiedError() const { return false; }
+
+int CQOCall::GetNormalMaxViewableIndentLevel() const { return 8; }
+
+void CQOCall::SetInputRecord(IQoKivoLoggerImpl* record) { inputRecord = record; }
+void CQOCall::SetOutputRecord(IQoKivoLoggerImpl* record) { outputRecord = record; }
+void CQOCall::SetDescription(const std::string& text) { description = text; }
+
+}  // namespace nQoKivoLog210

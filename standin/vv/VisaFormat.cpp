@@ -1,0 +1,33 @@
+// The host's driver formatter: session handles in hexadecimal, everything else as the generic formatter.
+#include <cstdio>
+
+#include "host/CVisaFormat.h"
+#include "host/IQoKivoLogger.h"
+#include "host/QoKivoParamTypes.h"
+#include "standin/vv/GenericFormatText.h"
+
+namespace nQoKivoLog210 {
+
+CVisaFormat::CVisaFormat() = default;
+CVisaFormat::~CVisaFormat() = default;
+
+int32_t CVisaFormat::FormatCallArgScalar(const IQoKivoLogger* record, int32_t index, char* text, bool,
+                                         int32_t*, const IQoKivoCall* call) const {
+    NoteBaseCall("FormatCallArgScalar", index, call);
+    if (record == nullptr || text == nullptr) return 0;
+    int32_t type = 0;
+    record->GetParamType(index, type);
+    if (type != kParamSessionHandle) return standin::GenericScalarText(record, index, text);
+    uint32_t handle = 0;
+    record->GetParamUInt32(index, handle);
+    return standin::WrittenLength(
+        std::snprintf(text, kBaseTextCapacity, "0x%08lX", static_cast<unsigned long>(handle)), kBaseTextCapacity);
+}
+
+CVisaFormat& CVisaFormat::HostFormat() {
+    struct tHostFormat final : CVisaFormat {};
+    static tHostFormat instance;
+    return instance;
+}
+
+}  // namespace nQoKivoLog210
