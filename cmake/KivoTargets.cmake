@@ -12,7 +12,8 @@ function(kivo_add_database target)
     set_target_properties(${target} PROPERTIES
         OUTPUT_NAME qostdbu
         RUNTIME_OUTPUT_DIRECTORY "${KIVO_DATABASE_ROOT}/${D_VARIANT}"
-        LIBRARY_OUTPUT_DIRECTORY "${KIVO_DATABASE_ROOT}/${D_VARIANT}")
+        LIBRARY_OUTPUT_DIRECTORY "${KIVO_DATABASE_ROOT}/${D_VARIANT}"
+        ARCHIVE_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/lib/qostdbu/${D_VARIANT}")
     target_link_libraries(${target} PRIVATE ${D_LIBS})
 endfunction()
 
@@ -58,4 +59,16 @@ function(kivo_add_run name)
     if(WIN32)
         set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine)
     endif()
+endfunction()
+
+# kivo_add_test_case(name PROGRAM target FILTER pattern [DATABASE variant] [ENVIRONMENT ...]
+#                    [WORKING_DIRECTORY dir]): runs the GoogleTest cases of a test program that the filter
+# selects, in a process of their own. At least one case must run, and none may fail.
+function(kivo_add_test_case name)
+    cmake_parse_arguments(C "" "PROGRAM;FILTER;DATABASE;WORKING_DIRECTORY" "ENVIRONMENT" ${ARGN})
+    kivo_add_run(${name} COMMAND ${C_PROGRAM} "--gtest_filter=${C_FILTER}" DATABASE "${C_DATABASE}"
+                 ENVIRONMENT ${C_ENVIRONMENT} WORKING_DIRECTORY "${C_WORKING_DIRECTORY}")
+    set_tests_properties(${name} PROPERTIES
+        PASS_REGULAR_EXPRESSION "\\[  PASSED  \\] [1-9][0-9]* tests?\\."
+        FAIL_REGULAR_EXPRESSION "\\[  FAILED  \\]")
 endfunction()

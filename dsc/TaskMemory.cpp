@@ -6,11 +6,20 @@
 #include "compat/Win32Api.h"
 
 namespace qo::dsc {
+namespace {
+
+// Exhausted task memory, with the text the system's own allocation failures carry.
+class TaskMemoryExhausted : public std::bad_alloc {
+public:
+    const char* what() const noexcept override { return "bad allocation"; }
+};
+
+}  // namespace
 
 void* TaskMemAlloc(uint32_t size) {
     void* block = CoTaskMemAlloc(size);
     if (block == nullptr) {
-        throw std::bad_alloc();
+        throw TaskMemoryExhausted();
     }
     return block;
 }
@@ -18,7 +27,7 @@ void* TaskMemAlloc(uint32_t size) {
 void* TaskMemRealloc(void* block, uint32_t size) {
     void* resized = CoTaskMemRealloc(block, size);
     if (resized == nullptr && size > 0) {
-        throw std::bad_alloc();
+        throw TaskMemoryExhausted();
     }
     return resized;
 }

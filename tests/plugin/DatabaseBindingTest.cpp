@@ -4,7 +4,7 @@
 
 #include "format/AttributeDatabase.h"
 #include "format/DaqFormat.h"
-#include "plugin/PluginPath.h"
+#include "tests/plugin/PluginPath.h"
 
 using kivotest::DatabaseIsLoaded;
 

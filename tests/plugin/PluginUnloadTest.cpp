@@ -4,7 +4,7 @@
 
 #include "exports/DaqExports.h"
 #include "host/IQoKivoCall.h"
-#include "plugin/PluginPath.h"
+#include "tests/plugin/PluginPath.h"
 
 using kivotest::DatabaseIsLoaded;
 using kivotest::kPluginPath;

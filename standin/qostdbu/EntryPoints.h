@@ -1,0 +1,9 @@
+// The marker that puts a C entry point of the attribute database into its export table.
+#pragma once
+
+// On Windows the .def file of each variant lists its exports; elsewhere the default visibility does.
+#if defined(_WIN32)
+#  define QOSTDBU_EXPORT
+#else
+#  define QOSTDBU_EXPORT __attribute__((visibility("default")))
+#endif

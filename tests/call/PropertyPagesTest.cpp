@@ -1,0 +1,76 @@
+// The property pages a call names, after the host's own, and the interface name at the end of its title.
+#include <gtest/gtest.h>
+
+#include "TracedCall.h"
+
+using namespace nQoKivoLog210;
+using calltest::TracedCall;
+using Texts = std::vector<std::string>;
+
+namespace {
+const char kGeneral[] = "C:/QoKivo/PropPagesGeneral.vxb/General.vi";  // the host's page
+const char kInput[] = "C:/QoKivo/PropPagesDaq.vxb/Daq_Input.vi";
+const char kOutput[] = "C:/QoKivo/PropPagesDaq.vxb/Daq_Output.vi";
+const char kBuffer[] = "C:/QoKivo/PropPagesDaq.vxb/Daq_Buffer.vi";
+}  // namespace
+
+TEST(PropertyPages, PagesAfterTheHostsInOrderAndTheInterfaceInTheTitle) {
+    enum eRecord { kAbsent, kEmpty, kFilled };
+    const struct {
+        const char* label;
+        eRecord input;
+        int32_t kind;
+        const char* interfaceName;
+        eRecord output;
+        bool buffers;
+        Texts pages;
+        const char* title;
+    } cases[] = {
+        {"everything", kFilled, 0, "Dev1/ai0", kFilled, true, {kGeneral, kInput, kOutput, kBuffer},
+         "ReadCounter: Dev1/ai0"},
+        {"graphical binding", kFilled, 1, "Dev1", kFilled, true, {kGeneral, kInput, kOutput, kBuffer},
+         "ReadCounter: Dev1"},
+        {"no interface", kFilled, -1, "Dev1", kFilled, true, {kGeneral, kOutput, kBuffer}, "ReadCounter"},
+        {"input without entries", kEmpty, 1, "Dev1", kFilled, true, {kGeneral, kOutput, kBuffer},
+         "ReadCounter: Dev1"},
+        {"no output record", kFilled, 0, "Dev1", kAbsent, true, {kGeneral, kInput, kBuffer}, "ReadCounter: Dev1"},
+        {"output without entries", kFilled, 0, "Dev1", kEmpty, true, {kGeneral, kInput, kBuffer},
+         "ReadCounter: Dev1"},
+        {"no buffers though both records hold buffer entries", kFilled, 0, "Dev1", kFilled, false,
+         {kGeneral, kInput, kOutput}, "ReadCounter: Dev1"},
+        {"no input record", kAbsent, 0, "Dev1", kFilled, true, {kGeneral, kOutput, kBuffer}, "ReadCounter"},
+        {"empty interface name", kFilled, 0, "", kFilled, false, {kGeneral, kInput, kOutput}, "ReadCounter: "},
+        {"null interface name", kFilled, 0, nullptr, kFilled, false, {kGeneral, kInput, kOutput}, "ReadCounter"},
+        {"no records, no buffers", kAbsent, 0, "Dev1", kAbsent, false, {kGeneral}, "ReadCounter"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        TracedCall traced;
+        traced.input.SetInterfaceKind(c.kind);
+        traced.output.SetInterfaceKind(c.kind);  // the output page does not depend on it
+        traced.input.SetInterfaceName(c.interfaceName);
+        if (c.input == kFilled) traced.input.AddText(kParamString, "data", "abc");
+        if (c.output == kFilled) traced.output.AddUInt32Array(kParamAttributeValueArray, "values", {1});
+        if (c.input != kAbsent) traced.AttachInput();
+        if (c.output != kAbsent) traced.AttachOutput();
+        if (c.buffers) traced.AddBuffer("data", 2, 0);
+        std::string title = "before";
+        Texts pages;
+        traced.call->ShowProperties(title, pages);
+        EXPECT_EQ(pages, c.pages);
+        EXPECT_EQ(title, c.title);
+    }
+}
+
+TEST(PropertyPages, AskingTwiceAddsThePagesAgainBehindWhatIsThere) {
+    TracedCall traced;
+    traced.input.SetInterfaceName("Dev1");
+    traced.input.AddInt(kParamInt32, "count", 1);
+    traced.Attach();
+    std::string title;
+    Texts pages;
+    traced.call->ShowProperties(title, pages);
+    traced.call->ShowProperties(title, pages);
+    EXPECT_EQ(pages, (Texts{kGeneral, kInput, kGeneral, kInput}));
+    EXPECT_EQ(title, "ReadCounter: Dev1") << "the host's title comes first, then one suffix";
+}

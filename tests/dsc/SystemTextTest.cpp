@@ -1,0 +1,127 @@
+// The system calls beneath the support library's text: UTF-16 to code pages and the system's messages.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "compat/Win32Api.h"
+
+namespace {
+
+int Convert(UINT codePage, const std::u16string& wide, char* narrow, int size) {
+    return WideCharToMultiByte(codePage, 0, reinterpret_cast<LPCWCH>(wide.data()), static_cast<int>(wide.size()),
+                               narrow, size, nullptr, nullptr);
+}
+
+}  // namespace
+
+TEST(WideCharToMultiByte, BothPassesGiveTheSystemsBytes) {
+    struct Case {
+        UINT codePage;
+        std::u16string wide;
+        std::string narrow;
+    };
+    const Case cases[] = {
+        {0, u"plain ASCII", "plain ASCII"},
+        {0, u"Caf\u00E9 \u20AC", "Caf\xE9 \x80"},
+        {1252, u"\u00E9\u00C0\u00DF\u0153\u2013\u201C\u00BD", "\xE9\xC0\xDF\x9C\x96\x93\xBD"},
+        {1252, u"\u0081\u008D", "\x81\x8D"},                     // unassigned in 1252, kept as bytes
+        {1252, u"\u0100\u4E00", "A?"},
+        {20127, u"\u00E9\u00C0\u00E6\u00F1\u0153\u2013\u201C\u00A9", "eAano-\"C"},
+        {20127, u"\u00DF\u00BD\u20AC", "???"},
+        {932, u"\u65E5\u672C", "\x93\xFA\x96\x7B"},
+        {932, u"\u00E9\u201C\u00DF", "e\x81\x67s"},
+        {932, u"\u2014\u301C", "??"},                            // mapped by some tables, not by the system
+        {1252, u"a\xD800" u"b", "a?b"},
+        {932, u"\xDC00", "?"},
+        {20127, u"\xD83D\xDE00", "??"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "code page " << c.codePage << ": " << c.narrow);
+        SetLastError(0);
+        ASSERT_EQ(Convert(c.codePage, c.wide, nullptr, 0), static_cast<int>(c.narrow.size())) << "size pass";
+        std::vector<char> buffer(c.narrow.size() + 1, '#');
+        const int size = static_cast<int>(c.narrow.size());
+        ASSERT_EQ(Convert(c.codePage, c.wide, buffer.data(), size), size) << "conversion pass";
+        EXPECT_EQ(std::string(buffer.data(), c.narrow.size()), c.narrow);
+        EXPECT_EQ(buffer[c.narrow.size()], '#') << "nothing is written past the given size";
+        EXPECT_EQ(GetLastError(), 0u);
+
+        if (size > 1) {  // a size of 0 asks for the size
+            EXPECT_EQ(Convert(c.codePage, c.wide, buffer.data(), size - 1), 0) << "one byte short";
+            EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+        }
+    }
+}
+
+TEST(WideCharToMultiByte, SizePassCountsLongText) {
+    const std::u16string wide(1000, u'\u00E9');
+    EXPECT_EQ(Convert(1252, wide, nullptr, 0), 1000);
+    EXPECT_EQ(Convert(20127, wide, nullptr, 0), 1000);
+    std::string narrow(1000, '#');
+    ASSERT_EQ(Convert(20127, wide, &narrow[0], 1000), 1000);
+    EXPECT_EQ(narrow, std::string(1000, 'e'));
+}
+
+TEST(WideCharToMultiByte, CountOfMinusOneConvertsTheTerminator) {
+    char narrow[8] = "#######";
+    EXPECT_EQ(WideCharToMultiByte(1252, 0, reinterpret_cast<LPCWCH>(u"ab\u00E9"), -1, nullptr, 0, nullptr, nullptr), 4);
+    EXPECT_EQ(WideCharToMultiByte(1252, 0, reinterpret_cast<LPCWCH>(u"ab\u00E9"), -1, narrow, 8, nullptr, nullptr), 4);
+    EXPECT_EQ(std::string(narrow, 4), std::string("ab\xE9\0", 4));
+}
+
+TEST(WideCharToMultiByte, RejectsUnknownCodePageAndEmptyInput) {
+    SetLastError(0);
+    EXPECT_EQ(Convert(12345, u"abc", nullptr, 0), 0);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    SetLastError(0);
+    EXPECT_EQ(Convert(1252, u"", nullptr, 0), 0);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+}
+
+TEST(WideCharToMultiByte, SystemCodePageIsWesternInTheCLocale) { EXPECT_EQ(GetACP(), 1252u); }
+
+TEST(FormatMessageA, AllocatesTheSystemTextOfAnErrorNumber) {
+    struct Case {
+        DWORD error;
+        const char* text;
+    };
+#if defined(_WIN32)
+    const Case cases[] = {
+        {0, "Success.\r\n"},
+        {2, "File not found.\r\n"},
+        {5, "Access denied.\r\n"},
+        {87, "Invalid parameter.\r\n"},
+        {23, "CRC error.\r\n"},
+    };
+#else
+    const Case cases[] = {
+        {0, "The operation succeeded.\r\n"},
+        {2, "No such file.\r\n"},
+        {5, "Access is refused.\r\n"},
+        {87, "A parameter is not valid.\r\n"},
+        {23, "The data failed its cyclic redundancy check.\r\n"},
+    };
+#endif
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "Win32 error " << c.error);
+        LPSTR text = nullptr;
+        const DWORD length = FormatMessageA(
+            FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_FROM_SYSTEM, nullptr,
+            c.error, 0, reinterpret_cast<LPSTR>(&text), 0, nullptr);
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(length, std::string(c.text).size());
+        EXPECT_STREQ(text, c.text);
+        EXPECT_EQ(LocalFree(text), nullptr);
+    }
+}
+
+TEST(FormatMessageA, NumberWithoutTextFails) {
+    LPSTR text = nullptr;
+    SetLastError(0);
+    EXPECT_EQ(FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_IGNORE_INSERTS |
+                                 FORMAT_MESSAGE_FROM_SYSTEM,
+                             nullptr, 999999, 0, reinterpret_cast<LPSTR>(&text), 0, nullptr),
+              0u);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MR_MID_NOT_FOUND));
+}

@@ -1,0 +1,103 @@
+// The data listing of arrays of attribute values: line count and one line per element.
+#include <gtest/gtest.h>
+
+#include "FormatFixture.h"
+
+using namespace nQoKivoLog210;
+using namespace formattest;
+
+namespace {
+
+TEST(DataLineFormat, OneLinePerWholeElement) {
+    struct tCase {
+        uint32_t size;
+        int32_t lines;
+    } cases[] = {{0, 0}, {3, 0}, {4, 1}, {10, 2}, {12, 3}};
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.size);
+        IQoKivoLoggerImpl record;
+        record.AddParam(kParamAttributeValueArray, "values", nullptr, c.size);
+        EXPECT_EQ(GetDaqFormat()->CalcNumberOfDataLines(&record, 0, false), c.lines);
+    }
+}
+
+TEST(DataLineFormat, OtherTypesCountTheHostsLines) {
+    IQoKivoLoggerImpl record;
+    record.AddParam(kParamUInt8Array, "bytes", nullptr, 40);
+    EXPECT_EQ(GetDaqFormat()->CalcNumberOfDataLines(&record, 0, true),
+              CVisaFormat::HostFormat().CalcNumberOfDataLines(&record, 0, true));
+    EXPECT_STREQ(CVisaGenericFormat::LastBaseCall().operation, "CalcNumberOfDataLines");
+}
+
+TEST(DataLineFormat, AppendsTheElementsNameOrHexadecimal) {
+    IQoKivoLoggerImpl measType = AttributeRecord(kMeasType);
+    TestCall withId(&measType);
+    IQoKivoLoggerImpl graphical = AttributeRecord(kMeasType);
+    graphical.SetInterfaceKind(1);
+    TestCall graphicalCall(&graphical);
+    IQoKivoLoggerImpl plain;
+    TestCall withoutId(&plain);
+
+    struct tCase {
+        const char* what;
+        const char* before;
+        uint32_t element;
+        const IQoKivoCall* call;
+        const char* line;
+    } cases[] = {
+        {"no attribute", "00000000:  ", 0x1A, &withoutId, "00000000:  0000001A"},
+        {"no call", "", 0xDEADBEEF, nullptr, "DEADBEEF"},
+        {"named", "00000004:  ", kVoltage, &withId, "00000004:  Voltage"},
+        {"named for the graphical binding", "x", kCurrent, &graphicalCall, "xAmps"},
+        {"unnamed", "00000008:  ", kUnnamed, &withId, "00000008:  00000063"},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        tText line;
+        std::strcpy(line.bytes, c.before);
+        int32_t out1 = -7;
+        int32_t out2 = -7;
+        GetDaqFormat()->FormatDataLine(kParamAttributeValueArray, 0, &c.element, line.bytes, 4, 4, out1, out2,
+                                       c.call);
+        EXPECT_EQ(line.Str(), c.line);
+        EXPECT_EQ(out1, 4);
+        EXPECT_EQ(out2, 1);
+    }
+}
+
+TEST(DataLineFormat, NoElementLeavesTheLineAsItWas) {
+    tText line;
+    std::strcpy(line.bytes, "00000000:  ");
+    int32_t out1 = -7;
+    int32_t out2 = -7;
+    GetDaqFormat()->FormatDataLine(kParamAttributeValueArray, 0, nullptr, line.bytes, 4, 4, out1, out2, nullptr);
+    EXPECT_EQ(line.Str(), "00000000:  ");
+    EXPECT_EQ(out1, 4);
+    EXPECT_EQ(out2, 1);
+}
+
+TEST(DataLineFormat, OtherTypesGoToTheHostUnchanged) {
+    IQoKivoLoggerImpl input = AttributeRecord(kMeasType);
+    TestCall call(&input);
+    const unsigned char data[16] = {0x01, 0x02, 0xAB};
+    tText expected;
+    expected.bytes[0] = '\0';
+    int32_t expected1 = 0;
+    int32_t expected2 = 0;
+    CVisaFormat::HostFormat().FormatDataLine(kParamUInt8Array, 3, data, expected.bytes, 16, 3, expected1, expected2,
+                                             &call);
+    tText line;
+    line.bytes[0] = '\0';
+    int32_t out1 = 0;
+    int32_t out2 = 0;
+    GetDaqFormat()->FormatDataLine(kParamUInt8Array, 3, data, line.bytes, 16, 3, out1, out2, &call);
+    const tBaseFormatCall& base = CVisaGenericFormat::LastBaseCall();
+    EXPECT_STREQ(base.operation, "FormatDataLine");
+    EXPECT_EQ(base.index, kParamUInt8Array);
+    EXPECT_EQ(base.call, &call);
+    EXPECT_EQ(line.Str(), expected.Str());
+    EXPECT_EQ(out1, expected1);
+    EXPECT_EQ(out2, expected2);
+}
+
+}  // namespace

@@ -1,0 +1,255 @@
+// The text of scalar entries: booleans, integers, strings, attribute IDs and values.
+#include <gtest/gtest.h>
+
+#include "FormatFixture.h"
+
+using namespace nQoKivoLog210;
+using namespace formattest;
+
+namespace {
+
+struct tScalar {
+    int32_t result;
+    std::string text;
+};
+
+tScalar Scalar(const IQoKivoLogger& record, int32_t index, bool shortForm = false,
+               const IQoKivoCall* call = nullptr) {
+    tText text;
+    const int32_t result = GetDaqFormat()->FormatCallArgScalar(&record, index, text.bytes, shortForm, nullptr, call);
+    return {result, text.Str()};
+}
+
+TEST(ScalarFormat, BooleanIsTrueWhenAnyBitOfItsSizeIsSet) {
+    struct tCase {
+        uint32_t size;
+        int32_t value;
+        const char* text;
+    } cases[] = {
+        {1, 1, "True"},      {1, 0, "False"},       {1, -128, "True"},
+        {2, 0x100, "True"},  {2, 0, "False"},
+        {4, 65536, "True"},  {4, 0, "False"},       {4, INT32_MIN, "True"},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.size) + " bytes, value " + std::to_string(c.value));
+        IQoKivoLoggerImpl record;
+        record.AddInt(kParamBool, "flag", c.value, c.size);
+        const tScalar got = Scalar(record, 0);
+        EXPECT_EQ(got.text, c.text);
+        EXPECT_EQ(got.result, static_cast<int32_t>(std::strlen(c.text)));
+    }
+}
+
+TEST(ScalarFormat, BooleanOfAnotherSizeWritesNothing) {
+    for (uint32_t size : {0u, 3u, 8u}) {
+        SCOPED_TRACE(size);
+        IQoKivoLoggerImpl record;
+        record.AddInt(kParamBool, "flag", 1, size);
+        tText text;
+        EXPECT_EQ(GetDaqFormat()->FormatCallArgScalar(&record, 0, text.bytes, false, nullptr, nullptr), 0);
+        EXPECT_TRUE(text.Untouched()) << "the buffer must be left as it was";
+    }
+}
+
+TEST(ScalarFormat, Int32IsSignedDecimal) {
+    IQoKivoLoggerImpl record;
+    record.AddInt(kParamInt32, "a", -5);
+    record.AddInt(kParamInt32, "b", INT32_MIN);
+    record.AddInt(kParamInt32, "c", 2147483647);
+    EXPECT_EQ(Scalar(record, 0).text, "-5");
+    const tScalar min = Scalar(record, 1);
+    EXPECT_EQ(min.text, "-2147483648");
+    EXPECT_EQ(min.result, 11);
+    EXPECT_EQ(Scalar(record, 2).text, "2147483647");
+}
+
+TEST(ScalarFormat, StringsAreQuotedShortenedAndCleaned) {
+    struct tCase {
+        const char* what;
+        std::string bytes;
+        bool shortForm;
+        bool truncated;
+        const char* text;
+    } cases[] = {
+        {"30 bytes in the short form are shown whole", "abcdefghijklmnopqrstuvwxyz0123", true, false,
+         "\"abcdefghijklmnopqrstuvwxyz0123\""},
+        {"31 bytes in the short form: 15 and 15 around the dots", "abcdefghijklmnopqrstuvwxyz01234", true, false,
+         "\"abcdefghijklmno...qrstuvwxyz01234\""},
+        {"31 bytes without the short form are whole", "abcdefghijklmnopqrstuvwxyz01234", false, false,
+         "\"abcdefghijklmnopqrstuvwxyz01234\""},
+        {"30 bytes in the short form, truncated: head and tail", "abcdefghijklmnopqrstuvwxyz0123", true, true,
+         "\"abcdefghijklmno...pqrstuvwxyz0123\""},
+        {"7 truncated bytes: 3 and 3, the last left out", "abcdefg", false, true, "\"abc...def\""},
+        {"8 truncated bytes", "abcdefgh", false, true, "\"abcd...efgh\""},
+        {"the short form wins over truncation", std::string(40, 'x'), true, true,
+         "\"xxxxxxxxxxxxxxx...xxxxxxxxxxxxxxx\""},
+        {"empty", "", false, false, "\"\""},
+        {"empty and truncated", "", false, true, "\"...\""},
+        {"control and high bytes become dots", "a\tb\x7f\xe9z", false, false, "\"a.b..z\""},
+        {"a quote inside stays", "say \"hi\"", false, false, "\"say \"hi\"\""},
+        {"a NUL ends the string", std::string("ab\0cd", 5), false, false, "\"ab\""},
+        {"a NUL ends only its half", std::string("a\0cdef", 6), false, true, "\"a...def\""},
+        {"a NUL in the head of the short form", std::string("ab\0", 3) + std::string(30, 'y'), true, false,
+         "\"ab...yyyyyyyyyyyyyyy\""},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        IQoKivoLoggerImpl record;
+        record.AddText(kParamString, "text", c.bytes);
+        record.SetParamTruncated(0, c.truncated);
+        const tScalar got = Scalar(record, 0, c.shortForm);
+        EXPECT_EQ(got.text, c.text);
+        EXPECT_EQ(got.result, static_cast<int32_t>(std::strlen(c.text)));
+    }
+}
+
+TEST(ScalarFormat, EntriesWithoutTheirBytesReadAsEmpty) {
+    // The record announces 4 bytes more than it holds and so hands out no data.
+    ShortRecord record;
+    record.AddText(kParamString, "text", "abcdefghijklmnopqrstuvwxyz0123456789");
+    record.AddText(kParamString, "text", "abcdefgh");
+    record.SetParamTruncated(1, true);
+    record.AddUInt32Array(kParamAttributeIdValuePair, "pair", {kMeasType, kVoltage});
+    EXPECT_EQ(Scalar(record, 0, true).text, "\"\"");
+    EXPECT_EQ(Scalar(record, 1).text, "\"...\"");
+    const tScalar pair = Scalar(record, 2);
+    EXPECT_EQ(pair.text, "");
+    EXPECT_EQ(pair.result, 0);
+}
+
+TEST(ScalarFormat, AttributeIdsShowTheirNameOrDecimal) {
+    struct tCase {
+        int32_t type;
+        int32_t kind;
+        uint32_t id;
+        const char* text;
+    } cases[] = {
+        {kParamSetAttributeId, 0, kMeasType, "AI_MeasType"},
+        {kParamGetAttributeId, -1, kMeasType, "AI_MeasType"},
+        {kParamGetAttributeId, 1, kMeasType, "Measurement Type"},
+        {kParamSetAttributeId, 0, 5, "5"},
+        {kParamSetAttributeId, 0, 0x80000001u, "-2147483647"},
+        {kParamGetAttributeId, 0, 0xFFFFFFFFu, "-1"},
+        {kParamGetAttributeId, 0, kName128, "4099"},  // a name the buffer cannot hold
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.type) + " kind " + std::to_string(c.kind) + " id " + std::to_string(c.id));
+        IQoKivoLoggerImpl record;
+        record.SetInterfaceKind(c.kind);
+        record.AddUInt32(c.type, "id", c.id);
+        const tScalar got = Scalar(record, 0);
+        EXPECT_EQ(got.text, c.text);
+        EXPECT_EQ(got.result, static_cast<int32_t>(std::strlen(c.text)));
+    }
+    IQoKivoLoggerImpl record;
+    record.AddUInt32(kParamSetAttributeId, "id", kName127);
+    EXPECT_EQ(Scalar(record, 0).text, std::string(127, 'A'));
+}
+
+TEST(ScalarFormat, AttributeValueTakesItsAttributeFromTheEntryBeforeOrTheCall) {
+    IQoKivoLoggerImpl measType = AttributeRecord(kMeasType);
+    TestCall measTypeCall(&measType);
+    IQoKivoLoggerImpl otherCategory = AttributeRecord(kMeasType);
+    otherCategory.SetCategory(4);
+    TestCall otherCategoryCall(&otherCategory);
+    IQoKivoLoggerImpl noAttributeEntry;
+    noAttributeEntry.SetCategory(kCategoryAttribute);
+    noAttributeEntry.AddInt(kParamInt32, "n", static_cast<int32_t>(kMeasType));
+    TestCall noAttributeEntryCall(&noAttributeEntry);
+    TestCall noInputCall(nullptr);
+
+    struct tCase {
+        const char* what;
+        int32_t previousType;  // 0: the value is entry 0
+        uint32_t previous;
+        uint32_t value;
+        const IQoKivoCall* call;
+        const char* text;
+    } cases[] = {
+        {"index 0, the call's attribute", 0, 0, kVoltage, &measTypeCall, "Voltage"},
+        {"index 0, the call's attribute, unnamed value", 0, 0, kUnnamed, &measTypeCall, "99"},
+        {"index 0, a call of another category", 0, 0, kVoltage, &otherCategoryCall, "10322"},
+        {"index 0, a call without attribute entry", 0, 0, kVoltage, &noAttributeEntryCall, "10322"},
+        {"index 0, a call without input record", 0, 0, kVoltage, &noInputCall, "10322"},
+        {"index 0, no call", 0, 0, kVoltage, nullptr, "10322"},
+        {"after type 23, even in a call with an attribute", kParamInt32, kMeasType, kVoltage, &measTypeCall,
+         "10322"},
+        {"after type 99: that attribute, not the call's", kParamSetAttributeId, kCoupling, kVoltage, &measTypeCall,
+         "DC_Coupled"},
+        {"after type 100", kParamGetAttributeId, kMeasType, kCurrent, nullptr, "Current"},
+        {"after type 100 with ID 0: looked up with 0", kParamGetAttributeId, 0, 7, &measTypeCall, "Seven"},
+        {"all 32 bits set, no attribute", kParamInt32, 0, 0xFFFFFFFFu, nullptr, "-1"},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        IQoKivoLoggerImpl record;
+        if (c.previousType != 0) record.AddUInt32(c.previousType, "before", c.previous);
+        const int32_t index = record.AddUInt32(kParamAttributeValue, "value", c.value);
+        const tScalar got = Scalar(record, index, false, c.call);
+        EXPECT_EQ(got.text, c.text);
+        EXPECT_EQ(got.result, static_cast<int32_t>(std::strlen(c.text)));
+    }
+}
+
+TEST(ScalarFormat, AttributeValueUsesTheRecordsInterfaceKind) {
+    IQoKivoLoggerImpl input = AttributeRecord(kMeasType);
+    TestCall call(&input);
+    IQoKivoLoggerImpl output;
+    output.SetInterfaceKind(1);
+    output.AddUInt32(kParamAttributeValue, "value", kVoltage);
+    EXPECT_EQ(Scalar(output, 0, false, &call).text, "Volts");
+}
+
+TEST(ScalarFormat, PairShowsOnlyTheValuesName) {
+    struct tCase {
+        const char* what;
+        std::vector<unsigned char> bytes;
+        const char* text;
+    } cases[] = {
+        {"named value", Bytes({0x00, 0x10, 0, 0, 0x52, 0x28, 0, 0}), "Voltage"},
+        {"unnamed value in decimal", Bytes({0x00, 0x10, 0, 0, 5, 0, 0, 0}), "5"},
+        {"all bits set", Bytes({0x00, 0x10, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}), "-1"},
+        {"more than a pair: the first two elements", Bytes({0x00, 0x10, 0, 0, 0x96, 0x27, 0, 0, 1, 2, 3, 4}),
+         "Current"},
+        {"only the attribute ID: no value to show", Bytes({0x00, 0x10, 0, 0}), ""},
+        {"seven bytes", Bytes({0x00, 0x10, 0, 0, 0x52, 0x28, 0}), ""},
+        {"no bytes", Bytes({}), ""},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        IQoKivoLoggerImpl record;
+        record.AddParam(kParamAttributeIdValuePair, "pair", c.bytes.data(), static_cast<uint32_t>(c.bytes.size()));
+        const tScalar got = Scalar(record, 0);
+        EXPECT_EQ(got.text, c.text);
+        EXPECT_EQ(got.result, static_cast<int32_t>(std::strlen(c.text)));
+    }
+}
+
+TEST(ScalarFormat, OtherTypesGoToTheHostWithoutTheCall) {
+    IQoKivoLoggerImpl input = AttributeRecord(kMeasType);
+    TestCall call(&input);
+    IQoKivoLoggerImpl record;
+    record.AddInt(kParamInt32, "n", 1);
+    record.AddUInt32Array(kParamAttributeValueArray, "values", {kVoltage, kCurrent});
+    record.AddInt(kParamSessionHandle, "session", 0x1234);
+
+    for (int32_t index : {1, 2}) {
+        SCOPED_TRACE(index);
+        tText expected;
+        int32_t extra = 0;
+        const int32_t expectedResult =
+            CVisaFormat::HostFormat().FormatCallArgScalar(&record, index, expected.bytes, true, &extra, nullptr);
+        const unsigned long before = CVisaGenericFormat::LastBaseCall().count;
+        tText text;
+        const int32_t result = GetDaqFormat()->FormatCallArgScalar(&record, index, text.bytes, true, &extra, &call);
+        const tBaseFormatCall& base = CVisaGenericFormat::LastBaseCall();
+        EXPECT_GT(base.count, before) << "the host's formatter was not asked";
+        EXPECT_STREQ(base.operation, "FormatCallArgScalar");
+        EXPECT_EQ(base.index, index);
+        EXPECT_EQ(base.call, nullptr) << "the call must not be handed on";
+        EXPECT_EQ(result, expectedResult);
+        EXPECT_EQ(text.Str(), expected.Str());
+    }
+}
+
+}  // namespace

@@ -1,0 +1,16 @@
+// The sample attribute database with a table it cannot read (run once per such table): it gives no names.
+#include "QostdbuLibrary.h"
+
+TEST(QostdbuBrokenTable, AnswersNoNamesAndWritesNothing) {
+    QostdbuLibrary library(QOSTDBU_LIBRARY);
+    tDatabaseEntry attributeName = library.AttributeName();
+    tDatabaseEntry enumString = library.EnumString();
+    ASSERT_NE(attributeName, nullptr);
+    ASSERT_NE(enumString, nullptr);
+    tNameBuffer buffer;
+    // AI_Max is readable in every broken table; the sample table beside the library must not be used either.
+    EXPECT_NE(attributeName(0x1234A800, 0, 0, 0, buffer.units, &buffer.capacity), 0);
+    EXPECT_NE(attributeName(0x1234A1F5, 0, 0, 0, buffer.units, &buffer.capacity), 0);
+    EXPECT_NE(enumString(0, 0, 0x1234A1F5, 10322, buffer.units, &buffer.capacity), 0);
+    EXPECT_TRUE(buffer.Untouched());
+}

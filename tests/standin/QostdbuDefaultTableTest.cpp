@@ -1,0 +1,20 @@
+// The sample attribute database without QOSTDBU_TABLE: it answers from the qostdbu.json beside itself.
+#include "QostdbuLibrary.h"
+
+TEST(QostdbuDefaultTable, AnswersFromTheTableBesideTheLibrary) {
+    QostdbuLibrary library(QOSTDBU_LIBRARY);
+    tDatabaseEntry attributeName = library.AttributeName();
+    tDatabaseEntry enumString = library.EnumString();
+    ASSERT_NE(attributeName, nullptr);
+    ASSERT_NE(enumString, nullptr);
+
+    tNameBuffer name;
+    ASSERT_EQ(attributeName(0x1234A1F5, 0, 0, 0, name.units, &name.capacity), 0);
+    EXPECT_EQ(name.Text(), u"AI_MeasType");
+    tNameBuffer graphical;
+    ASSERT_EQ(attributeName(0x1234A1F5, 1, 0, 0, graphical.units, &graphical.capacity), 0);
+    EXPECT_EQ(graphical.Text(), u"Measurement Type");
+    tNameBuffer member;
+    ASSERT_EQ(enumString(1, 0, 0x1234A1F5, 10303, member.units, &member.capacity), 0);
+    EXPECT_EQ(member.Text(), u"Thermocouple");
+}

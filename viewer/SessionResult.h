@@ -1,0 +1,52 @@
+// What the plug-in showed of one traced call: every text exactly as the plug-in and the host libraries
+// gave it, converted to UTF-8.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kivo::viewer {
+
+struct tNameValueTable {
+    std::vector<std::string> names;
+    std::vector<std::string> values;
+};
+
+struct tBufferListing {
+    std::string text;
+    std::vector<std::string> lines;
+};
+
+struct tCallResult {
+    int number = 0;
+    std::string name;             // the traced function's name, from the trace
+    unsigned long color = 0;      // GetTextDisplayColor: 0x00BBGGRR
+    bool error = false;           // the error colour, or an output record reporting an error status
+    std::string description;      // the call list's description column
+    std::string statusColumn;     // the call list's status column
+    std::string title;
+    std::vector<std::string> pages;  // full path names, the host's own pages included
+
+    bool hasInputPage = false;
+    tNameValueTable input;
+    bool hasOutputPage = false;
+    tNameValueTable output;
+    std::string status;
+    std::string statusDescription;
+    bool hasBufferPage = false;
+    std::vector<std::string> bufferNames;
+    std::vector<tBufferListing> buffers;
+};
+
+// Receives the calls one at a time, in trace order, and makes the whole output at the end.
+class ResultSink {
+public:
+    virtual ~ResultSink() = default;
+    virtual void Add(const tCallResult& call) = 0;
+    virtual std::string Finish() = 0;
+};
+
+// The colour that the plug-in gives a call that returned an error.
+constexpr unsigned long kErrorColor = 0x3030FF;
+
+}  // namespace kivo::viewer

@@ -1,0 +1,50 @@
+// The traced session as the viewer holds it once the trace file has been read: plain data, no JSON.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kivo::viewer {
+
+// One entry of a parameter record; data holds the entry's bytes exactly as the record keeps them.
+struct tTraceParam {
+    std::optional<std::string> name;  // empty optional: the record answers a null name
+    int32_t type = 0;
+    std::string data;
+    bool truncated = false;
+    int32_t dataFormat = 0;
+    bool ignored = false;
+};
+
+// One side (input or output) of a captured call.
+struct tTraceRecord {
+    int32_t category = 0;
+    int32_t interfaceKind = 0;
+    std::string interfaceName;
+    int32_t returnIndex = -1;
+    bool errorStatus = false;
+    std::vector<tTraceParam> params;
+};
+
+struct tTraceBuffer {
+    std::string name;
+    int32_t direction = 0;  // 2: an entry of the input record; anything else: of the output record
+    int32_t param = 0;      // the entry's index in that record
+};
+
+struct tTraceCall {
+    std::string name;
+    std::optional<tTraceRecord> input;
+    std::optional<tTraceRecord> output;
+    std::vector<tTraceBuffer> buffers;
+};
+
+struct tTrace {
+    std::vector<std::pair<int32_t, std::string>> statusDescriptions;  // the host's own table
+    std::vector<tTraceCall> calls;
+};
+
+}  // namespace kivo::viewer
