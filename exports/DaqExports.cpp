@@ -51,8 +51,8 @@ extern "C" void Daq_Output_GetRetvalData(LStr** status, LStr** description) {
         std::string statusText;
         std::string descriptionText;
         call->SetPageRetvalData(statusText, descriptionText);
-        CKivoUtility::StringToVexa(descriptionText, description);
         CKivoUtility::StringToVexa(statusText, status);
+        CKivoUtility::StringToVexa(descriptionText, description);
     } catch (...) {
     }
 }
@@ -60,8 +60,9 @@ extern "C" void Daq_Output_GetRetvalData(LStr** status, LStr** description) {
 extern "C" void Daq_Buffer_GetBufferData(LStrArray** names) {
     try {
         IQoKivoCall* call = IQoKivoListCtrl::GetCurrentPropertyCall();
+        if (call == nullptr) return;
         std::vector<std::string> nameList;
-        if (call != nullptr) call->SetPageBufferData(nameList);
+        call->SetPageBufferData(nameList);
         CKivoUtility::StringToVexa(nameList, names);
     } catch (...) {
     }

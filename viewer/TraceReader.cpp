@@ -24,20 +24,25 @@ struct tWhere {
     bool quoted = false;        // a key that is data (a status code), shown in quotes
 };
 
-std::string PathOf(const tWhere& where) {
-    std::string path = where.parent != nullptr ? PathOf(*where.parent) : std::string();
+void AppendPath(std::string& path, const tWhere& where) {
+    if (where.parent == nullptr) return;  // the document itself
+    AppendPath(path, *where.parent);
     if (where.key == nullptr) {
-        if (where.parent == nullptr) return "the trace";
         path += '[';
         path += std::to_string(where.index);
         path += ']';
-    } else {
-        if (!path.empty()) path += '.';
-        if (where.quoted) path += '"';
-        path += where.key;
-        if (where.quoted) path += '"';
+        return;
     }
-    return path;
+    if (!path.empty()) path += '.';
+    if (where.quoted) path += '"';
+    path += where.key;
+    if (where.quoted) path += '"';
+}
+
+std::string PathOf(const tWhere& where) {
+    std::string path;
+    AppendPath(path, where);
+    return path.empty() ? "the trace" : path;
 }
 
 tWhere Field(const tWhere& parent, const char* key) { return tWhere{&parent, key, 0, false}; }

@@ -1,0 +1,77 @@
+#!/bin/sh
+# Runs one command and checks its exit status, its standard error and its standard output.
+#   check-run.sh --status N [--stderr-empty | --stderr-line TEXT] [--stdout-empty] [--stdout-file EXPECTED]
+#                [--stdout-has TEXT]... [--stdout-lacks TEXT]... -- COMMAND ARGS...
+# --stderr-line: standard error is exactly one line, and it holds TEXT. TEXT of --stdout-has and
+# --stdout-lacks may hold printf escapes (\033 for ESC).
+set -u
+
+status=""
+stderr_mode=""
+stderr_text=""
+stdout_empty=0
+expected=""
+work=$(mktemp -d) || exit 1
+trap 'rm -rf "$work"' EXIT
+: > "$work/has"
+: > "$work/lacks"
+
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --status) status=$2; shift 2 ;;
+        --stderr-empty) stderr_mode=empty; shift ;;
+        --stderr-line) stderr_mode=line; stderr_text=$2; shift 2 ;;
+        --stdout-empty) stdout_empty=1; shift ;;
+        --stdout-file) expected=$2; shift 2 ;;
+        --stdout-has) printf '%b\n' "$2" >> "$work/has"; shift 2 ;;
+        --stdout-lacks) printf '%b\n' "$2" >> "$work/lacks"; shift 2 ;;
+        --) shift; break ;;
+        *) echo "check-run.sh: unknown option $1" >&2; exit 1 ;;
+    esac
+done
+
+"$@" > "$work/out" 2> "$work/err.raw"
+actual=$?
+# Wine writes standard error in text mode.
+tr -d '\r' < "$work/err.raw" > "$work/err"
+
+failed=0
+fail() {
+    echo "FAILED: $*"
+    failed=1
+}
+
+if [ -n "$status" ] && [ "$actual" != "$status" ]; then
+    fail "exit status $actual, expected $status"
+fi
+case "$stderr_mode" in
+    empty)
+        [ -s "$work/err" ] && fail "standard error is not empty" ;;
+    line)
+        lines=$(wc -l < "$work/err")
+        [ "$lines" -eq 1 ] || fail "standard error has $lines lines, expected one"
+        grep -F -q -- "$stderr_text" "$work/err" || fail "standard error lacks: $stderr_text" ;;
+esac
+if [ "$stdout_empty" -eq 1 ] && [ -s "$work/out" ]; then
+    fail "standard output is not empty"
+fi
+if [ -n "$expected" ] && ! cmp -s "$expected" "$work/out"; then
+    fail "standard output differs from $expected"
+    diff -u "$expected" "$work/out" | head -60
+fi
+while IFS= read -r text; do
+    grep -F -q -- "$text" "$work/out" || fail "standard output lacks: $text"
+done < "$work/has"
+while IFS= read -r text; do
+    grep -F -q -- "$text" "$work/out" && fail "standard output holds: $text"
+done < "$work/lacks"
+
+if [ "$failed" -ne 0 ]; then
+    echo "--- command: $*"
+    echo "--- standard error:"
+    cat "$work/err"
+    echo "--- standard output (head):"
+    head -20 "$work/out"
+    exit 1
+fi
+exit 0
