@@ -72,3 +72,17 @@ function(kivo_add_test_case name)
         PASS_REGULAR_EXPRESSION "\\[  PASSED  \\] [1-9][0-9]* tests?\\."
         FAIL_REGULAR_EXPRESSION "\\[  FAILED  \\]")
 endfunction()
+
+# kivo_add_export_check(name LIBRARY target LIST file): a test that the built library exports exactly the
+# names in the list (one a line, or a .def file).
+function(kivo_add_export_check name)
+    cmake_parse_arguments(X "" "LIBRARY;LIST" "" ${ARGN})
+    if(WIN32)
+        set(tool "${CMAKE_OBJDUMP}")
+    else()
+        find_program(KIVO_NM NAMES nm REQUIRED)
+        set(tool "${KIVO_NM}")
+    endif()
+    add_test(NAME ${name} COMMAND sh "${PROJECT_SOURCE_DIR}/cmake/check-exports.sh" "${tool}"
+                                     "$<TARGET_FILE:${X_LIBRARY}>" "${X_LIST}")
+endfunction()

@@ -106,26 +106,25 @@ std::string TablePath() {
     return directory + "qostdbu.json";
 }
 
-// Null when there is no table to answer from; nothing is reported.
-const tTable* LoadTable() {
+// Nothing when there is no table to answer from; nothing is reported.
+std::optional<tTable> LoadTable() {
     const std::string path = TablePath();
-    if (path.empty()) return nullptr;
+    if (path.empty()) return std::nullopt;
     std::ifstream file(path, std::ios::binary);
-    if (!file) return nullptr;
+    if (!file) return std::nullopt;
     try {
         const nlohmann::json document = nlohmann::json::parse(file, nullptr, false);
-        if (document.is_discarded()) return nullptr;
-        std::optional<tTable> table = ReadTable(document);
-        if (!table) return nullptr;
-        return new tTable(std::move(*table));  // lives as long as the library
+        if (document.is_discarded()) return std::nullopt;
+        return ReadTable(document);
     } catch (const std::exception&) {
-        return nullptr;
+        return std::nullopt;
     }
 }
 
+// Read at the first question; it lives until the library is unloaded, which destroys it.
 const tTable* Table() {
-    static const tTable* const table = LoadTable();
-    return table;
+    static const std::optional<tTable> table = LoadTable();
+    return table ? &*table : nullptr;
 }
 
 int32_t WriteName(const tNames& names, int32_t interfaceFlag, char16_t* name, const int32_t* capacity) {

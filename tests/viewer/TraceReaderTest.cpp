@@ -157,7 +157,7 @@ TEST(TraceReader, ValuesBecomeTheRecordsBytes) {
         {R"({"name":"a","type":23,"int":-2})", std::string("\xFE\xFF\xFF\xFF", 4)},
         {R"({"name":"a","type":21,"int":-2,"size":1})", std::string("\xFE", 1)},
         {R"({"name":"a","type":21,"int":258,"size":2})", std::string("\x02\x01", 2)},
-        {R"({"name":"a","type":101,"uint":305439411})", std::string("\xB3\x02\x34\x12", 4)},
+        {R"({"name":"a","type":101,"uint":305439411})", std::string("\xB3\xA2\x34\x12", 4)},
         {R"({"name":"a","type":102,"uints":[1,4294967295]})", std::string("\x01\x00\x00\x00\xFF\xFF\xFF\xFF", 8)},
         {R"({"name":"a","type":102,"uints":[]})", std::string()},
         {R"({"name":"a","type":41,"text":"D\u00e9v"})", std::string("D\xC3\xA9v", 4)},

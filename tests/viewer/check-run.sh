@@ -1,9 +1,11 @@
 #!/bin/sh
 # Runs one command and checks its exit status, its standard error and its standard output.
 #   check-run.sh --status N [--stderr-empty | --stderr-line TEXT] [--stdout-empty] [--stdout-file EXPECTED]
-#                [--stdout-has TEXT]... [--stdout-lacks TEXT]... -- COMMAND ARGS...
+#                [--stdout-has TEXT]... [--stdout-lacks TEXT]... [--stdout-has-lines FILE]
+#                [--stdout-lacks-lines FILE] -- COMMAND ARGS...
 # --stderr-line: standard error is exactly one line, and it holds TEXT. TEXT of --stdout-has and
-# --stdout-lacks may hold printf escapes (\033 for ESC).
+# --stdout-lacks, and each line of the FILE of --stdout-has-lines and --stdout-lacks-lines (texts with
+# semicolons are easier to write there than in CMake), may hold printf escapes (\033 for ESC).
 set -u
 
 status=""
@@ -25,6 +27,10 @@ while [ $# -gt 0 ]; do
         --stdout-file) expected=$2; shift 2 ;;
         --stdout-has) printf '%b\n' "$2" >> "$work/has"; shift 2 ;;
         --stdout-lacks) printf '%b\n' "$2" >> "$work/lacks"; shift 2 ;;
+        --stdout-has-lines)
+            while IFS= read -r line; do printf '%b\n' "$line" >> "$work/has"; done < "$2"; shift 2 ;;
+        --stdout-lacks-lines)
+            while IFS= read -r line; do printf '%b\n' "$line" >> "$work/lacks"; done < "$2"; shift 2 ;;
         --) shift; break ;;
         *) echo "check-run.sh: unknown option $1" >&2; exit 1 ;;
     esac

@@ -1,7 +1,8 @@
 #!/bin/sh
-# Compares the names a built plug-in exports with the list it must export, and nothing else.
-#   check-exports.sh TOOL LIBRARY LIST   TOOL: objdump (a DLL's export table) or nm (a shared object's
-#   defined dynamic symbols)
+# Compares the names a built library exports with the list it must export, and nothing else.
+#   check-exports.sh TOOL LIBRARY LIST
+# TOOL is objdump (a DLL's export table) or nm (a shared object's defined dynamic symbols). LIST holds one
+# name a line; the EXPORTS and LIBRARY lines of a .def file are passed over.
 set -eu
 tool=$1 library=$2 list=$3
 case $(basename "$tool") in
@@ -13,7 +14,7 @@ case $(basename "$tool") in
     actual=$("$tool" -D --defined-only "$library" | awk '{print $NF}' | sed 's/@.*//')
     ;;
 esac
-expected=$(sort "$list")
+expected=$(tr -d ' \r' < "$list" | grep -v -e '^EXPORTS$' -e '^LIBRARY' -e '^$' | sort)
 actual=$(printf '%s\n' "$actual" | sort)
 if [ "$actual" != "$expected" ]; then
     echo "exports of $library differ from $list"
