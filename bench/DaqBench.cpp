@@ -82,28 +82,30 @@ tFixture& Fixture() {
         in.SetCategory(kCategoryAttribute);
         in.SetInterfaceKind(0);
         in.SetInterfaceName("C Interface");
+        // No strings: the lists show a string only as the size entry of a buffer.
         in.AddUInt32(kParamSessionHandle, "taskHandle", 0xA3F040);
-        in.AddText(kParamString, "channel", "Dev1/ai0");
         in.AddUInt32(kParamSetAttributeId, "attribute", kVoltageUnits);
         in.AddUInt32(kParamAttributeValue, "value", kVolts);
         in.AddInt(kParamBool, "enable", 1, 4);
         in.AddInt(kParamInt32, "numSamps", 1000);
         in.AddInt(kParamInt32, "timeout", 10);
-        in.AddText(kParamString, "scaleName", "");
         in.AddUInt32Array(kParamAttributeIdValuePair, "pair", {kVoltageUnits, 15995});
         in.AddInt(kParamBool, "autoStart", 0, 1);
         in.AddInt(kParamInt32, "reserved", 0);
-        in.AddText(kParamString, "units", "Volts");
+        in.AddUInt32(kParamSetAttributeId, "attribute", 4098);
+        in.AddUInt32(kParamAttributeValue, "value", 10322);
+        in.AddInt(kParamInt32, "fillMode", 1);
         IQoKivoLoggerImpl& out = f->pageOutput;
         out.SetCategory(kCategoryAttribute);
         out.SetInterfaceKind(0);
         out.AddInt(kParamInt32, "sampsRead", 1000);
         out.AddInt(kParamBool, "done", 1, 2);
         out.AddUInt32(kParamAttributeValue, "value", 10322);
-        out.AddText(kParamString, "message", "acquisition done");
         out.AddInt(kParamInt32, "available", 0);
         out.AddUInt32(kParamSessionHandle, "task", 0xA3F040);
         out.AddInt(kParamInt32, "channels", 4);
+        out.AddInt(kParamInt32, "sampsPerChan", 250);
+        out.AddUInt32Array(kParamAttributeIdValuePair, "pair", {4099, 10150});
         out.SetReturnValueIndex(out.AddInt(kParamInt32, "return", 0));
         f->pageCall.reset(NewDaqCall());
         if (!f->pageCall) Fail("no call");
@@ -292,14 +294,12 @@ void DataListBaseline(benchmark::State& state) {
 }
 
 const std::string kShortString = "Dev1/ai0:3";
-std::string LongString() { return Fixture().longString; }
 
 void Register() {
     const char* fixed = std::getenv("KIVO_BENCH_ITERATIONS");
     const benchmark::IterationCount iterations = fixed != nullptr ? std::strtoll(fixed, nullptr, 10) : 0;
-    static const std::string longString = LongString();
-    const std::string longShown = "\"" + longString.substr(0, 15) + "..." + longString.substr(185) + "\"";
-    static const std::string longShortForm = longShown;
+    static const std::string longString = Fixture().longString;
+    static const std::string longShortForm = "\"" + longString.substr(0, 15) + "..." + longString.substr(185) + "\"";
     static const std::string longWhole = "\"" + longString + "\"";
 
     std::vector<benchmark::internal::Benchmark*> all = {

@@ -55,8 +55,10 @@ std::u16string Units(FuzzInput& in) {
     std::u16string pattern;
     const size_t patternLength = 1 + in.Byte() % 4;
     for (size_t i = 0; i < patternLength; ++i) pattern.push_back(static_cast<char16_t>(in.U16()));
-    const size_t repeats = 1 + static_cast<size_t>(in.U16()) * 2;
-    while (repeats > units.size() / patternLength) units += pattern;
+    // Up to 16384 units: far beyond any name, and still quick where every unit needs a substitute.
+    const size_t length = 1 + in.U16() % 16384;
+    while (units.size() < length) units += pattern;
+    units.resize(length);
     return units;
 }
 

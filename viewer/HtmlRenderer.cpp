@@ -28,12 +28,6 @@ void AppendEscaped(std::string& out, const std::string& text) {
     }
 }
 
-std::string Escaped(const std::string& text) {
-    std::string out;
-    AppendEscaped(out, text);
-    return out;
-}
-
 // A Windows colour value (0x00BBGGRR) as a CSS colour.
 std::string CssColor(unsigned long color) {
     char text[8];
@@ -150,7 +144,7 @@ private:
 }  // namespace
 
 std::unique_ptr<ResultSink> MakeHtmlRenderer(const std::string& traceName) {
-    return std::make_unique<HtmlRenderer>(Escaped(traceName).empty() ? "kivo-view" : traceName);
+    return std::make_unique<HtmlRenderer>(traceName.empty() ? "kivo-view" : traceName);
 }
 
 }  // namespace kivo::viewer

@@ -1,5 +1,4 @@
 // The viewer's JSON output: every call with what its pages showed, two-space indented, UTF-8.
-#include <cstdio>
 #include <string>
 #include <vector>
 

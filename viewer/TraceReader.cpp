@@ -51,20 +51,19 @@ tWhere Element(const tWhere& parent, std::size_t index) { return tWhere{&parent,
 class Reader {
 public:
     tTrace Read(const json& document) {
+        static constexpr std::string_view kNames[] = {"statusDescriptions", "calls"};
+        const json* fields[2];
         const tWhere root;
+        Fields(document, root, kNames, fields);
         tTrace trace;
-        CheckObject(document, root, {"statusDescriptions", "calls"});
-        if (const json* table = Find(document, "statusDescriptions")) {
-            ReadStatusDescriptions(*table, Field(root, "statusDescriptions"), trace);
-        }
-        const json* calls = Find(document, "calls");
+        if (fields[0] != nullptr) ReadStatusDescriptions(*fields[0], Field(root, "statusDescriptions"), trace);
         const tWhere callsWhere = Field(root, "calls");
-        if (calls == nullptr) Fail(callsWhere, "required field is missing");
-        if (!calls->is_array()) Fail(callsWhere, "expected an array");
-        trace.calls.reserve(calls->size());
-        for (std::size_t i = 0; i < calls->size(); ++i) {
+        const json& calls = Required(fields[1], root, "calls");
+        if (!calls.is_array()) Fail(callsWhere, "expected an array");
+        trace.calls.reserve(calls.size());
+        for (std::size_t i = 0; i < calls.size(); ++i) {
             callIndex = static_cast<long long>(i);
-            trace.calls.push_back(ReadCall((*calls)[i], Element(callsWhere, i)));
+            trace.calls.push_back(ReadCall(calls[i], Element(callsWhere, i)));
         }
         callIndex = -1;
         return trace;
@@ -80,39 +79,39 @@ private:
         throw TraceError(message);
     }
 
-    static const json* Find(const json& object, const char* key) {
-        const auto found = object.find(key);
-        return found == object.end() ? nullptr : &*found;
+    [[noreturn]] void FailRange(const tWhere& where, long long low, long long high) const {
+        Fail(where, "expected an integer from " + std::to_string(low) + " to " + std::to_string(high));
     }
 
-    // An object whose fields are all among the known ones: a misspelt field is a fault, not a default.
-    void CheckObject(const json& value, const tWhere& where, std::initializer_list<const char*> known) const {
+    // The fields of an object, each into the slot of its name; a field of no known name is a fault (a
+    // misspelt field must not silently take its default). One pass over the object, no lookups.
+    template <std::size_t N>
+    void Fields(const json& value, const tWhere& where, const std::string_view (&names)[N],
+                const json* (&slots)[N]) const {
         if (!value.is_object()) Fail(where, "expected an object");
-        for (const auto& item : value.items()) {
-            bool isKnown = false;
-            for (const char* key : known) {
-                if (item.key() == key) {
-                    isKnown = true;
-                    break;
-                }
-            }
-            if (!isKnown) {
-                const std::string key = item.key();
-                Fail(Field(where, key.c_str()), "unknown field");
-            }
+        for (const json*& slot : slots) slot = nullptr;
+        for (const auto& [key, item] : value.get_ref<const json::object_t&>()) {
+            std::size_t i = 0;
+            while (i < N && key != names[i]) ++i;
+            if (i == N) Fail(Field(where, key.c_str()), "unknown field");
+            slots[i] = &item;
         }
     }
 
+    const json& Required(const json* value, const tWhere& parent, const char* key) const {
+        if (value == nullptr) Fail(Field(parent, key), "required field is missing");
+        return *value;
+    }
+
     long long Integer(const json& value, const tWhere& where, long long low, long long high) const {
-        const std::string range = "expected an integer from " + std::to_string(low) + " to " + std::to_string(high);
         if (value.is_number_unsigned()) {
             const auto number = value.get<unsigned long long>();
-            if (number > static_cast<unsigned long long>(high)) Fail(where, range);
+            if (number > static_cast<unsigned long long>(high)) FailRange(where, low, high);
             return static_cast<long long>(number);
         }
         if (!value.is_number_integer()) Fail(where, "expected an integer");
         const auto number = value.get<long long>();
-        if (number < low || number > high) Fail(where, range);
+        if (number < low || number > high) FailRange(where, low, high);
         return number;
     }
 
@@ -133,12 +132,6 @@ private:
     const std::string& Text(const json& value, const tWhere& where) const {
         if (!value.is_string()) Fail(where, "expected a text");
         return value.get_ref<const std::string&>();
-    }
-
-    const json& Required(const json& object, const char* key, const tWhere& where) const {
-        const json* value = Find(object, key);
-        if (value == nullptr) Fail(Field(where, key), "required field is missing");
-        return *value;
     }
 
     void ReadStatusDescriptions(const json& table, const tWhere& where, tTrace& trace) const {
@@ -169,12 +162,14 @@ private:
     }
 
     tTraceCall ReadCall(const json& value, const tWhere& where) const {
-        CheckObject(value, where, {"name", "input", "output", "buffers"});
+        static constexpr std::string_view kNames[] = {"name", "input", "output", "buffers"};
+        const json* fields[4];
+        Fields(value, where, kNames, fields);
         tTraceCall call;
-        call.name = Text(Required(value, "name", where), Field(where, "name"));
-        if (const json* input = Find(value, "input")) call.input = ReadRecord(*input, Field(where, "input"));
-        if (const json* output = Find(value, "output")) call.output = ReadRecord(*output, Field(where, "output"));
-        if (const json* buffers = Find(value, "buffers")) {
+        call.name = Text(Required(fields[0], where, "name"), Field(where, "name"));
+        if (fields[1] != nullptr) call.input = ReadRecord(*fields[1], Field(where, "input"));
+        if (fields[2] != nullptr) call.output = ReadRecord(*fields[2], Field(where, "output"));
+        if (const json* buffers = fields[3]) {
             const tWhere buffersWhere = Field(where, "buffers");
             if (!buffers->is_array()) Fail(buffersWhere, "expected an array");
             call.buffers.reserve(buffers->size());
@@ -186,13 +181,14 @@ private:
     }
 
     tTraceBuffer ReadBuffer(const json& value, const tWhere& where, const tTraceCall& call) const {
-        CheckObject(value, where, {"name", "direction", "param"});
+        static constexpr std::string_view kNames[] = {"name", "direction", "param"};
+        const json* fields[3];
+        Fields(value, where, kNames, fields);
         tTraceBuffer buffer;
-        buffer.name = Text(Required(value, "name", where), Field(where, "name"));
-        const tWhere directionWhere = Field(where, "direction");
-        buffer.direction = Int32(Required(value, "direction", where), directionWhere);
+        buffer.name = Text(Required(fields[0], where, "name"), Field(where, "name"));
+        buffer.direction = Int32(Required(fields[1], where, "direction"), Field(where, "direction"));
         const tWhere paramWhere = Field(where, "param");
-        buffer.param = Int32(Required(value, "param", where), paramWhere);
+        buffer.param = Int32(Required(fields[2], where, "param"), paramWhere);
         // The host's buffer list points into a record: the entry must be there.
         const bool inInput = buffer.direction == 2;
         const std::optional<tTraceRecord>& record = inInput ? call.input : call.output;
@@ -209,21 +205,17 @@ private:
     }
 
     tTraceRecord ReadRecord(const json& value, const tWhere& where) const {
-        CheckObject(value, where,
-                    {"category", "interfaceKind", "interfaceName", "returnIndex", "errorStatus", "params"});
+        static constexpr std::string_view kNames[] = {"category",    "interfaceKind", "interfaceName",
+                                                      "returnIndex", "errorStatus",   "params"};
+        const json* fields[6];
+        Fields(value, where, kNames, fields);
         tTraceRecord record;
-        if (const json* v = Find(value, "category")) record.category = Int32(*v, Field(where, "category"));
-        if (const json* v = Find(value, "interfaceKind")) {
-            record.interfaceKind = Int32(*v, Field(where, "interfaceKind"));
-        }
-        if (const json* v = Find(value, "interfaceName")) {
-            record.interfaceName = Text(*v, Field(where, "interfaceName"));
-        }
-        if (const json* v = Find(value, "returnIndex")) record.returnIndex = Int32(*v, Field(where, "returnIndex"));
-        if (const json* v = Find(value, "errorStatus")) {
-            record.errorStatus = Boolean(*v, Field(where, "errorStatus"));
-        }
-        if (const json* params = Find(value, "params")) {
+        if (fields[0] != nullptr) record.category = Int32(*fields[0], Field(where, "category"));
+        if (fields[1] != nullptr) record.interfaceKind = Int32(*fields[1], Field(where, "interfaceKind"));
+        if (fields[2] != nullptr) record.interfaceName = Text(*fields[2], Field(where, "interfaceName"));
+        if (fields[3] != nullptr) record.returnIndex = Int32(*fields[3], Field(where, "returnIndex"));
+        if (fields[4] != nullptr) record.errorStatus = Boolean(*fields[4], Field(where, "errorStatus"));
+        if (const json* params = fields[5]) {
             const tWhere paramsWhere = Field(where, "params");
             if (!params->is_array()) Fail(paramsWhere, "expected an array");
             record.params.reserve(params->size());
@@ -246,36 +238,36 @@ private:
     }
 
     tTraceParam ReadParam(const json& value, const tWhere& where) const {
-        CheckObject(value, where,
-                    {"name", "type", "int", "size", "uint", "uints", "text", "hex", "truncated", "dataFormat",
-                     "ignored"});
+        // The five value fields come first, in this order, for the "exactly one value" test.
+        static constexpr std::string_view kNames[] = {"int",  "uint", "uints",      "text",   "hex",    "name",
+                                                      "type", "size", "truncated", "dataFormat", "ignored"};
+        const json* fields[11];
+        Fields(value, where, kNames, fields);
         tTraceParam param;
-        const json& name = Required(value, "name", where);
+        const json& name = Required(fields[5], where, "name");
         if (!name.is_null()) {
             if (!name.is_string()) Fail(Field(where, "name"), "expected a text or null");
             param.name = name.get_ref<const std::string&>();
         }
-        param.type = Int32(Required(value, "type", where), Field(where, "type"));
-        if (const json* v = Find(value, "truncated")) param.truncated = Boolean(*v, Field(where, "truncated"));
-        if (const json* v = Find(value, "dataFormat")) param.dataFormat = Int32(*v, Field(where, "dataFormat"));
-        if (const json* v = Find(value, "ignored")) param.ignored = Boolean(*v, Field(where, "ignored"));
+        param.type = Int32(Required(fields[6], where, "type"), Field(where, "type"));
+        if (fields[8] != nullptr) param.truncated = Boolean(*fields[8], Field(where, "truncated"));
+        if (fields[9] != nullptr) param.dataFormat = Int32(*fields[9], Field(where, "dataFormat"));
+        if (fields[10] != nullptr) param.ignored = Boolean(*fields[10], Field(where, "ignored"));
 
-        const char* kinds[] = {"int", "uint", "uints", "text", "hex"};
         const char* kind = nullptr;
         const json* data = nullptr;
-        for (const char* candidate : kinds) {
-            const json* found = Find(value, candidate);
-            if (found == nullptr) continue;
+        for (std::size_t i = 0; i < 5; ++i) {
+            if (fields[i] == nullptr) continue;
             if (kind != nullptr) {
-                Fail(where, std::string("more than one value (\"") + kind + "\" and \"" + candidate + "\")");
+                Fail(where, std::string("more than one value (\"") + kind + "\" and \"" + kNames[i].data() + "\")");
             }
-            kind = candidate;
-            data = found;
+            kind = kNames[i].data();
+            data = fields[i];
         }
         if (kind == nullptr) Fail(where, "expected one value: \"int\", \"uint\", \"uints\", \"text\" or \"hex\"");
         const tWhere dataWhere = Field(where, kind);
 
-        const json* size = Find(value, "size");
+        const json* size = fields[7];
         if (size != nullptr && std::strcmp(kind, "int") != 0) {
             Fail(Field(where, "size"), "allowed only with \"int\"");
         }

@@ -166,12 +166,20 @@ public:
     Progress() : enabled(IsTerminal(stderr)), start(std::chrono::steady_clock::now()), last(start) {}
     ~Progress() { Clear(); }
 
+    // A step that takes long for a large trace and reports no progress of its own.
+    void Stage(const char* what) {
+        if (!enabled) return;
+        std::fprintf(stderr, "\rkivo-view: %s", what);
+        std::fflush(stderr);
+        shown = true;
+    }
+
     void Update(std::size_t done, std::size_t total) {
         if (!enabled) return;
         const auto now = std::chrono::steady_clock::now();
         if (now - start < std::chrono::milliseconds(700) || now - last < std::chrono::milliseconds(100)) return;
         last = now;
-        std::fprintf(stderr, "\rkivo-view: call %zu of %zu", done, total);
+        std::fprintf(stderr, "\rkivo-view: call %zu of %zu    ", done, total);
         std::fflush(stderr);
         shown = true;
     }
@@ -196,14 +204,23 @@ double SecondsSince(std::chrono::steady_clock::time_point start) {
 
 void Fail(const std::string& message) { std::fprintf(stderr, "kivo-view: %s\n", message.c_str()); }
 
+// Traces from this size on take a noticeable time to parse.
+constexpr std::size_t kLargeTrace = 4 << 20;
+
 int Run(const tOptions& options) {
     using Clock = std::chrono::steady_clock;
+    Progress progress;
+    // A message goes on a line of its own, never behind the progress line.
+    const auto fail = [&](const std::string& message) {
+        progress.Clear();
+        Fail(message);
+    };
     auto start = Clock::now();
     std::string text;
     try {
         text = ReadTraceFile(options.trace);
     } catch (const TraceError& error) {
-        Fail(options.trace + ": " + error.what());
+        fail(options.trace + ": " + error.what());
         return kExitBadInput;
     }
     const double readSeconds = SecondsSince(start);
@@ -213,7 +230,7 @@ int Run(const tOptions& options) {
         try {
             ParseJsonOnly(text);
         } catch (const TraceError& error) {
-            Fail(options.trace + ": " + error.what());
+            fail(options.trace + ": " + error.what());
             return kExitBadInput;
         }
         if (options.timings) {
@@ -225,9 +242,10 @@ int Run(const tOptions& options) {
     tReadTimes readTimes;
     tTrace trace;
     try {
+        if (text.size() >= kLargeTrace) progress.Stage("reading the trace");
         trace = ParseTrace(text, &readTimes);
     } catch (const TraceError& error) {
-        Fail(options.trace + ": " + error.what());
+        fail(options.trace + ": " + error.what());
         return kExitBadInput;
     }
     std::string().swap(text);
@@ -237,7 +255,7 @@ int Run(const tOptions& options) {
         const std::string bundled = ProgramDirectory() + "samples/attributes.json";
         if (IsReadable(bundled)) attributes = bundled;
     } else if (!IsReadable(attributes)) {
-        Fail("cannot read the attribute table " + attributes);
+        fail("cannot read the attribute table " + attributes);
         return kExitBadInput;
     }
     if (!attributes.empty()) SetAttributeTable(attributes);
@@ -256,13 +274,12 @@ int Run(const tOptions& options) {
             sink = MakeTextRenderer(tTextOptions{color});
         }
         const Plugin plugin(pluginPath);
-        Progress progress;
         RunSession(plugin, trace, *sink, [&](std::size_t done, std::size_t total) { progress.Update(done, total); });
         progress.Clear();
         output = sink->Finish();
         if (color) EnableTerminalColors();
     } catch (const PluginError& error) {
-        Fail(error.what());
+        fail(error.what());
         return kExitBadPlugin;
     }
     const double runSeconds = SecondsSince(start);
@@ -270,7 +287,7 @@ int Run(const tOptions& options) {
     start = Clock::now();
     const std::size_t written = std::fwrite(output.data(), 1, output.size(), stdout);
     if (written != output.size() || std::fflush(stdout) != 0) {
-        Fail("cannot write the output");
+        fail("cannot write the output");
         return kExitFailure;
     }
     if (options.timings) {
