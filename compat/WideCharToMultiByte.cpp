@@ -71,6 +71,9 @@ thread_local Converters converters;
 
 bool IsSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDFFF; }
 
+// The most UTF-16 units handed to the C library in one call.
+constexpr ptrdiff_t kPieceUnits = 64;
+
 // Where the converted bytes go: into the caller's buffer, or only counted (the size pass).
 class Output {
 public:
@@ -195,8 +198,13 @@ extern "C" int WideCharToMultiByte(UINT codePage, DWORD /*flags*/, LPCWCH wide, 
             ++stop;
         }
         while (unit != stop) {
+            // At most a short piece at a time: on an unconvertible unit the C library's work is in
+            // proportion to the input it was given, so whole texts full of them would take quadratic time.
+            // A piece never ends between the two units of a surrogate pair.
+            const char16_t* end = stop - unit > kPieceUnits ? unit + kPieceUnits : stop;
+            if (end != stop && *(end - 1) >= 0xD800 && *(end - 1) <= 0xDBFF) ++end;
             char* in = const_cast<char*>(reinterpret_cast<const char*>(unit));
-            size_t inLeft = static_cast<size_t>(stop - unit) * sizeof(char16_t);
+            size_t inLeft = static_cast<size_t>(end - unit) * sizeof(char16_t);
             char* room = out.Room();
             size_t roomLeft = out.RoomSize();
             const size_t result = iconv(*cd, &in, &inLeft, &room, &roomLeft);

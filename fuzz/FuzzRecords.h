@@ -42,7 +42,7 @@ inline std::vector<uint8_t> EntryData(FuzzInput& in, uint32_t size) {
         }
     } else {
         const std::string text = in.Text(size);
-        std::memcpy(data.data(), text.data(), text.size());
+        if (!text.empty()) std::memcpy(data.data(), text.data(), text.size());
         for (uint32_t at = static_cast<uint32_t>(text.size()); at < size; ++at) data[at] = in.Byte();
     }
     return data;

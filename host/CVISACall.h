@@ -78,6 +78,8 @@ protected:
 private:
     // The record that holds a buffer: the input record for direction 2, the output record otherwise.
     const IQoKivoLoggerImpl* RecordOf(const tBufferInfo& info) const;
+    void ListRecord(const IQoKivoLoggerImpl* record, std::vector<std::string>& names,
+                    std::vector<std::string>& values);
 };
 
 }  // namespace nQoKivoLog210

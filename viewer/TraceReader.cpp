@@ -346,6 +346,9 @@ json ParseJson(std::string_view text) {
         // byte is the count of bytes read when the fault was seen: the fault is the last of them.
         const std::size_t offset = error.byte == 0 ? 0 : error.byte - 1;
         throw TraceError(LineAndColumn(text, offset) + ": malformed JSON: " + ParseReason(error.what()));
+    } catch (const json::exception& error) {
+        // A number too large for any type ("1e400000") is no parse error to the library, and has no place.
+        throw TraceError("malformed JSON: " + ParseReason(error.what()));
     }
 }
 

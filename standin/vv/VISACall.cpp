@@ -134,21 +134,7 @@ void CVISACall::FormatCallDescriptionOutput() {
 }
 
 void CVISACall::SetPageInputParamData(std::vector<std::string>& names, std::vector<std::string>& values) {
-    names.clear();
-    values.clear();
-    const IQoKivoLoggerImpl* record = GetInputLogger();
-    CVisaGenericFormat* format = GetFormat();
-    if (record == nullptr || format == nullptr) return;
-    for (int32_t i = 0; i < record->GetParamCount(); ++i) {
-        if (IgnoreParameter(record, i, nullptr)) continue;
-        const char* name = nullptr;
-        record->GetParamName(i, name);
-        char text[kValueTextCapacity] = {0};
-        format->FormatCallArgScalar(record, i, text, true, nullptr, this);
-        text[kValueTextCapacity - 1] = '\0';
-        names.push_back(name != nullptr ? name : "");
-        values.push_back(text);
-    }
+    ListRecord(GetInputLogger(), names, values);
 }
 
 void CVISACall::GetAuxiliaryPair(int32_t& first, int32_t& second) {
@@ -157,9 +143,15 @@ void CVISACall::GetAuxiliaryPair(int32_t& first, int32_t& second) {
 }
 
 void CVISACall::SetPageOutputParamData(std::vector<std::string>& names, std::vector<std::string>& values) {
+    ListRecord(GetOutputLogger(), names, values);
+}
+
+// The host's generic list of a record: every entry that is not ignored, under its own name, with its short
+// text.
+void CVISACall::ListRecord(const IQoKivoLoggerImpl* record, std::vector<std::string>& names,
+                           std::vector<std::string>& values) {
     names.clear();
     values.clear();
-    const IQoKivoLoggerImpl* record = GetOutputLogger();
     CVisaGenericFormat* format = GetFormat();
     if (record == nullptr || format == nullptr) return;
     for (int32_t i = 0; i < record->GetParamCount(); ++i) {
