@@ -115,13 +115,42 @@ def callgrind(bench, out, extra):
     print_table(results, "Ir/iteration", "ir")
 
 
+def check(bench):
+    """Runs the benchmarks briefly and fails when a formatting without a lookup allocates, or a lookup takes
+    other than one task-allocator block."""
+    run = subprocess.run([bench, "--benchmark_filter=^(FormatScalar|Lookup)/", "--benchmark_min_time=0.001",
+                          "--benchmark_format=json"], capture_output=True, text=True)
+    if run.returncode != 0:
+        sys.exit("daq_bench failed:\n" + run.stderr)
+    missed = 0
+    checked = 0
+    for result in json.loads(run.stdout)["benchmarks"]:
+        name = result["name"]
+        if name not in NO_HEAP and name not in LOOKUPS:
+            continue
+        checked += 1
+        if result.get("error_occurred"):
+            print("%s: %s" % (name, result.get("error_message")))
+            missed += 1
+            continue
+        notes = goals(name, result.get("allocs", 0.0), result.get("taskblocks", 0.0))
+        print("%-30s allocs %.2f taskblocks %.2f  %s" % (name, result.get("allocs", 0.0),
+                                                        result.get("taskblocks", 0.0), "; ".join(notes) or "met"))
+        missed += bool(notes)
+    if checked != len(NO_HEAP | set(LOOKUPS)):
+        sys.exit("only %d of the %d benchmarks ran" % (checked, len(NO_HEAP | set(LOOKUPS))))
+    sys.exit(1 if missed else 0)
+
+
 def main():
-    if sys.argv[1] == "table":
+    if sys.argv[1] == "check":
+        check(sys.argv[2])
+    elif sys.argv[1] == "table":
         print_table(load(sys.argv[2]), "ns", "ns")
     elif sys.argv[1] == "callgrind":
         callgrind(sys.argv[2], sys.argv[3], sys.argv[4:])
     else:
-        sys.exit("usage: report.py table JSON | callgrind BENCH OUTDIR [options]")
+        sys.exit("usage: report.py table JSON | callgrind BENCH OUTDIR [options] | check BENCH")
 
 
 if __name__ == "__main__":

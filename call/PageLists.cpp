@@ -73,7 +73,8 @@ void CDaqCall::SetPageInputParamData(std::vector<std::string>& names, std::vecto
             if (record->GetInterfaceKind() == kInterfaceGraphical) continue;
             if (!FindMatchingBufferName(i, prefix)) continue;
         }
-        std::string label;
+        // The label stays a pointer to the record's own name or a fixed text until it goes into the list.
+        const char* label = nullptr;
         if (IsAttributeIdType(type)) {
             label = kAttributeNameLabel;
         } else if (i > 0 && ParamType(record, i - 1) == kParamSetAttributeId) {
@@ -85,10 +86,13 @@ void CDaqCall::SetPageInputParamData(std::vector<std::string>& names, std::vecto
             if (name == nullptr) continue;
             label = name;
         }
-        if (label.empty()) continue;
+        if (label[0] == '\0') continue;
         char* text = valueText.Prepare(record, i, type);
         formatter->FormatCallArgScalar(record, i, text, false, nullptr, this);
-        names.push_back(prefix ? "&" + label : label);
+        if (prefix)
+            names.push_back(std::string("&") + label);
+        else
+            names.emplace_back(label);
         values.emplace_back(text);
     }
 }
@@ -151,7 +155,7 @@ void CDaqCall::SetPageOutputParamData(std::vector<std::string>& names, std::vect
         int32_t type = 0;
         record->GetParamType(i, type);
         if (IsBufferType(type)) continue;  // output buffers have the buffer page
-        std::string label;
+        const char* label = nullptr;
         if (i == 0 && IsGetAttributeCall()) {
             label = kAttributeValueLabel;
         } else {
@@ -160,10 +164,10 @@ void CDaqCall::SetPageOutputParamData(std::vector<std::string>& names, std::vect
             if (name == nullptr) continue;
             label = name;
         }
-        if (label.empty()) continue;
+        if (label[0] == '\0') continue;
         char* text = valueText.Prepare(record, i, type);
         formatter->FormatCallArgScalar(record, i, text, false, nullptr, this);
-        names.push_back(label);
+        names.emplace_back(label);
         values.emplace_back(text);
     }
 }

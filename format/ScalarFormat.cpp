@@ -1,5 +1,6 @@
 // The text of one scalar entry: names for attribute IDs and values, booleans, quoted strings.
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -37,6 +38,18 @@ int32_t FormatBool(const IQoKivoLogger& record, int32_t index, uint32_t size, ch
     return Written(std::sprintf(text, "%s", value ? "True" : "False"));
 }
 
+// The host's printable test of every byte value, asked once: its answer depends on the byte alone, and one
+// call into the host per character would cost more than writing the string.
+const std::array<bool, 256>& PrintableBytes() {
+    static const std::array<bool, 256> printable = [] {
+        std::array<bool, 256> table{};
+        for (int byte = 0; byte < 256; ++byte)
+            table[byte] = CVisaGenericFormat::isprintSignedChar(static_cast<char>(byte)) != 0;
+        return table;
+    }();
+    return printable;
+}
+
 // Precision for "%.*s": never more bytes than the entry holds.
 int Precision(uint32_t bytes) { return static_cast<int>(std::min<uint32_t>(bytes, INT_MAX)); }
 
@@ -64,8 +77,9 @@ int32_t FormatString(const IQoKivoLogger& record, int32_t index, uint32_t size, 
     }
     const int32_t n = Written(count);
     // The opening quote is not examined; the closing one and the dots are printable.
+    const std::array<bool, 256>& printable = PrintableBytes();
     for (int32_t i = 1; i < n; ++i) {
-        if (CVisaGenericFormat::isprintSignedChar(text[i]) == 0) text[i] = '.';
+        if (!printable[static_cast<unsigned char>(text[i])]) text[i] = '.';
     }
     return n;
 }

@@ -139,10 +139,8 @@ void FormatLine(const CDaqFormat& format, const IQoKivoLogger& record, int32_t i
     FUZZ_CHECK(std::memcmp(line.bytes.get(), prefix.data(), prefix.size()) == 0);
     const size_t length = std::strlen(line.bytes.get());
     FUZZ_CHECK(length < room);
-    if (type == kParamAttributeValueArray) {
-        FUZZ_CHECK(out1 == 4 && out2 == 1);
-        FUZZ_CHECK(length > prefix.size());
-    }
+    // (An element whose name is the empty text appends nothing.)
+    if (type == kParamAttributeValueArray) FUZZ_CHECK(out1 == 4 && out2 == 1);
 }
 
 void LookupStatus(CDaqFormat& format, const IQoKivoLogger& record, FuzzInput& in) {

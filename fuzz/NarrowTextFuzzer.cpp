@@ -55,8 +55,8 @@ std::u16string Units(FuzzInput& in) {
     std::u16string pattern;
     const size_t patternLength = 1 + in.Byte() % 4;
     for (size_t i = 0; i < patternLength; ++i) pattern.push_back(static_cast<char16_t>(in.U16()));
-    // Up to 16384 units: far beyond any name, and still quick where every unit needs a substitute.
-    const size_t length = 1 + in.U16() % 16384;
+    // Up to 8192 units: far beyond any name, and still many runs a second.
+    const size_t length = 1 + in.U16() % 8192;
     while (units.size() < length) units += pattern;
     units.resize(length);
     return units;

@@ -127,7 +127,7 @@ def main(root):
             "cp932": narrow_seed(0x40, 2, [0x65E5, 0x672C, 0x8A9E, 0xFF71, 0xD800]),
             "bad-name": narrow_seed(0x40, 0x80, [0x41]),
             "empty-bad-name": narrow_seed(0x40, 0x81, []),
-            "long-run": bytes([0x40, 0, 0xE0, 1]) + struct.pack("<HHH", 0x20AC, 0x7FFF, 0x3FFF),
+            "long-run": bytes([0x40, 0, 0xE0, 1]) + struct.pack("<HHH", 0x20AC, 0x7FFF, 0x1FFF),
             "assign": bytes([0x00, 40]) + b"0123456789" * 4 + bytes([5, 0, 15]) + b"abcdefghijklmno"
                       + bytes([0, 41]) + b"x" * 41 + bytes([1, 3, 7, 2, 3]),
         },

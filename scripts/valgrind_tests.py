@@ -30,6 +30,14 @@ def tests_of(build, pattern):
                              capture_output=True, text=True).stdout
     for test in json.loads(listing)["tests"]:
         command = test.get("command") or []
+        expected = 0
+        # A checking script that runs one of the build's programs after "--" (the viewer's tests): the
+        # program alone, which must end with the status the script expects.
+        if command and not is_program(os.path.realpath(command[0]), build) and "--" in command:
+            checked = command[command.index("--") + 1:]
+            if "--status" in command[:command.index("--")]:
+                expected = int(command[command.index("--status") + 1])
+            command = checked
         if not command or not is_program(os.path.realpath(command[0]), build):
             continue
         if pattern and not re.search(pattern, test["name"]):
@@ -39,15 +47,15 @@ def tests_of(build, pattern):
         for item in properties.get("ENVIRONMENT", []):
             key, _, value = item.partition("=")
             env[key] = value
-        yield test["name"], command, env, properties.get("WORKING_DIRECTORY", build)
+        yield test["name"], command, env, properties.get("WORKING_DIRECTORY", build), expected
 
 
-def run(build, name, command, env, directory):
+def run(build, name, command, env, directory, expected):
     log = os.path.join(build, "valgrind", re.sub(r"[^A-Za-z0-9_.-]", "_", name) + ".log")
     start = time.monotonic()
     result = subprocess.run(VALGRIND + ["--log-file=" + log] + command, cwd=directory, env=env,
                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=900)
-    return name, result.returncode, time.monotonic() - start, log, result.stdout
+    return name, result.returncode, expected, time.monotonic() - start, log, result.stdout
 
 
 def main():
@@ -62,10 +70,11 @@ def main():
     with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 4) as pool:
         futures = [pool.submit(run, build, *test) for test in tests]
         for future in concurrent.futures.as_completed(futures):
-            name, code, seconds, log, output = future.result()
-            verdict = "ok" if code == 0 else ("MEMCHECK ERRORS" if code == 99 else "FAILED (exit %d)" % code)
+            name, code, expected, seconds, log, output = future.result()
+            verdict = "ok" if code == expected else (
+                "MEMCHECK ERRORS" if code == 99 else "FAILED (exit %d, not %d)" % (code, expected))
             print("%-45s %-18s %6.1f s" % (name, verdict, seconds), flush=True)
-            if code != 0:
+            if code != expected:
                 failed.append((name, log, output))
     for name, log, output in failed:
         print("\n==== %s: %s" % (name, log))

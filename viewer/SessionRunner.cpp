@@ -27,15 +27,18 @@ bool EndsWith(const std::string& text, const char* tail) {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
+// The trace's texts are UTF-8; the names the host holds are in the system ANSI code page. An entry's data
+// are the bytes the trace gives, a "text" value's UTF-8 bytes included: they go to the host unchanged.
 void Fill(IQoKivoLoggerImpl& record, const tTraceRecord& trace) {
     record.SetCategory(trace.category);
     record.SetInterfaceKind(trace.interfaceKind);
-    record.SetInterfaceName(trace.interfaceName.c_str());
+    record.SetInterfaceName(Utf8ToAnsi(trace.interfaceName).c_str());
     record.SetReturnValueIndex(trace.returnIndex);
     record.SetErrorStatus(trace.errorStatus);
     for (const tTraceParam& param : trace.params) {
-        const int32_t index = record.AddParam(param.type, param.name ? param.name->c_str() : nullptr,
-                                              param.data.data(), static_cast<uint32_t>(param.data.size()));
+        const std::string name = param.name ? Utf8ToAnsi(*param.name) : std::string();
+        const int32_t index = record.AddParam(param.type, param.name ? name.c_str() : nullptr, param.data.data(),
+                                              static_cast<uint32_t>(param.data.size()));
         if (param.truncated) record.SetParamTruncated(index, true);
         if (param.dataFormat != 0) record.SetParamDataFormat(index, param.dataFormat);
         if (param.ignored) record.SetParamIgnored(index, true);
@@ -111,7 +114,7 @@ void RunSession(const Plugin& plugin, const tTrace& trace, ResultSink& sink, con
     const tPluginEntries& entries = plugin.Entries();
     CQOKivoLocalization::ClearStatusDescriptors();
     for (const auto& [status, description] : trace.statusDescriptions) {
-        CQOKivoLocalization::SetStatusDescriptor(status, description);
+        CQOKivoLocalization::SetStatusDescriptor(status, Utf8ToAnsi(description));
     }
 
     tCallResult result;
@@ -129,8 +132,10 @@ void RunSession(const Plugin& plugin, const tTrace& trace, ResultSink& sink, con
 
         const int number = static_cast<int>(i + 1);
         call->SetNumber(number);
-        host->SetCallName(traced.name);
-        for (const tTraceBuffer& buffer : traced.buffers) host->AddBuffer(buffer.name, buffer.direction, buffer.param);
+        host->SetCallName(Utf8ToAnsi(traced.name));
+        for (const tTraceBuffer& buffer : traced.buffers) {
+            host->AddBuffer(Utf8ToAnsi(buffer.name), buffer.direction, buffer.param);
+        }
         if (traced.input) {
             Fill(input, *traced.input);
             bool complete = false;

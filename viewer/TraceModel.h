@@ -1,4 +1,7 @@
 // The traced session as the viewer holds it once the trace file has been read: plain data, no JSON.
+// Every text is UTF-8, as the trace has it; the runner puts the names and the status descriptions into the
+// system ANSI code page when it hands them to the host, but an entry's data are the trace's bytes, a
+// "text" value's UTF-8 bytes included, and go to the host unchanged.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +16,7 @@ namespace kivo::viewer {
 struct tTraceParam {
     std::optional<std::string> name;  // empty optional: the record answers a null name
     int32_t type = 0;
-    std::string data;
+    std::string data;                 // a "text" value: its UTF-8 bytes
     bool truncated = false;
     int32_t dataFormat = 0;
     bool ignored = false;

@@ -76,6 +76,10 @@ private:
         message += PathOf(where);
         message += ": ";
         message += what;
+        // Field names come from the trace and may hold any character: the message stays one line.
+        for (char& c : message) {
+            if (c == '\n' || c == '\r') c = ' ';
+        }
         throw TraceError(message);
     }
 

@@ -1,5 +1,6 @@
 // Text that the plug-in and the host libraries hand out is narrow text in the system ANSI code page; the
-// viewer's output is UTF-8.
+// viewer's output is UTF-8. The trace's texts are UTF-8 too, and those the host holds go to it in the
+// system ANSI code page.
 #pragma once
 
 #include <string>
@@ -9,5 +10,9 @@ namespace kivo::viewer {
 
 // The UTF-8 form of a text in the system ANSI code page (natively the compatibility layer's, 1252).
 std::string AnsiToUtf8(std::string_view ansi);
+
+// The system ANSI code page form of a UTF-8 text: a character that the code page lacks becomes '?', and
+// so does each byte that is not part of a well-formed UTF-8 sequence.
+std::string Utf8ToAnsi(std::string_view utf8);
 
 }  // namespace kivo::viewer

@@ -38,7 +38,10 @@ constexpr const char kUsage[] =
     "                is not set)\n"
     "  --attributes  the attribute table for the sample attribute database (default: the bundled one)\n"
     "  --plugin      the plug-in to load (default: the one beside this program)\n"
-    "The attribute database is found through the system's library search, as the host finds it.\n";
+    "The attribute database is found through the system's library search, as the host finds it.\n"
+    "The trace's texts are UTF-8. The names of calls, parameters, interfaces and buffers and the status\n"
+    "descriptions go to the host in the system ANSI code page ('?' for a character it lacks); a parameter's\n"
+    "\"text\" value is the text's UTF-8 bytes, passed to the host unchanged.\n";
 
 struct tOptions {
     std::string format = "text";

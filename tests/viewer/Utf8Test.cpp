@@ -1,0 +1,46 @@
+// The viewer's conversions between UTF-8 (the trace, the output) and the system ANSI code page (the
+// host's texts), which is 1252 in the test environment of both builds.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "viewer/Utf8.h"
+
+using kivo::viewer::AnsiToUtf8;
+using kivo::viewer::Utf8ToAnsi;
+
+TEST(Utf8ToAnsi, GivesTheCodePageByteOrAQuestionMark) {
+    struct tCase {
+        const char* what;
+        std::string utf8;
+        std::string ansi;
+    } cases[] = {
+        {"empty", "", ""},
+        {"ASCII unchanged", "Dev1/ai0 \"x\"", "Dev1/ai0 \"x\""},
+        {"e acute", "Mesure_Temp\xC3\xA9rature", "Mesure_Temp\xE9rature"},
+        {"no-break space", "\xC2\xA0", "\xA0"},
+        {"y diaeresis, the last byte", "\xC3\xBF", "\xFF"},
+        {"euro sign, in the 0x80 row", "\xE2\x82\xAC", "\x80"},
+        {"en dash", "0\xE2\x80\x93" "10", "0\x96" "10"},
+        {"capital Y diaeresis, the last of the 0x80 row", "\xC5\xB8", "\x9F"},
+        {"a C1 control the code page leaves undefined", "\xC2\x81", "\x81"},
+        {"omega, not in the code page", "\xCE\xA9", "?"},
+        {"a macron: no best-fit 'a'", "\xC4\x81", "?"},
+        {"fullwidth reverse solidus: no best-fit path separator", "..\xEF\xBC\xBC" "x", "..?x"},
+        {"a character beyond the 16-bit range: one for each UTF-16 unit", "<\xF0\x9F\x98\x80>", "<?" "?>"},
+        {"a byte that starts no sequence", "a\xFF" "b", "a?b"},
+        {"a sequence cut short at the end", "ab\xC3", "ab?"},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Utf8ToAnsi(c.utf8), c.ansi);
+    }
+}
+
+TEST(Utf8ToAnsi, UndoesAnsiToUtf8ForEveryByte) {
+    for (int byte = 1; byte < 256; ++byte) {
+        SCOPED_TRACE(byte);
+        const std::string ansi(1, static_cast<char>(byte));
+        EXPECT_EQ(Utf8ToAnsi(AnsiToUtf8(ansi)), ansi);
+    }
+}
