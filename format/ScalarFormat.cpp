@@ -35,7 +35,15 @@ int32_t FormatBool(const IQoKivoLogger& record, int32_t index, uint32_t size, ch
     } else {
         return 0;  // no boolean of that size: nothing is written
     }
-    return Written(std::sprintf(text, "%s", value ? "True" : "False"));
+    // A fixed word needs no formatting: copied with its NUL.
+    static const char kTrue[] = "True";
+    static const char kFalse[] = "False";
+    if (value) {
+        std::memcpy(text, kTrue, sizeof kTrue);
+        return sizeof kTrue - 1;
+    }
+    std::memcpy(text, kFalse, sizeof kFalse);
+    return sizeof kFalse - 1;
 }
 
 // The host's printable test of every byte value, asked once: its answer depends on the byte alone, and one

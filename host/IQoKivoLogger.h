@@ -38,6 +38,9 @@ public:
                                uint32_t size) const = 0;
     virtual void GetParamDataFormat(int32_t index, int32_t& dataFormat) const = 0;
     virtual bool HasErrorStatus() const = 0;
+    // The host's own mark on an entry that its lists leave out (what IgnoreParameter answers); a record
+    // without marks answers false.
+    virtual bool IsParamIgnored(int32_t index) const;
 
 protected:
     IQoKivoLogger() = default;
@@ -64,7 +67,6 @@ public:
     void SetParamTruncated(int32_t index, bool truncated);
     void SetParamDataFormat(int32_t index, int32_t dataFormat);
     void SetParamIgnored(int32_t index, bool ignored);
-    bool IsParamIgnored(int32_t index) const;
 
     void SetCategory(int32_t category);
     void SetInterfaceKind(int32_t kind);
@@ -90,6 +92,7 @@ public:
                        uint32_t size) const override;
     void GetParamDataFormat(int32_t index, int32_t& dataFormat) const override;
     bool HasErrorStatus() const override;
+    bool IsParamIgnored(int32_t index) const override;
 
 private:
     struct tEntry {

@@ -262,8 +262,7 @@ void CVISACall::FormatDataList(std::string* const lines, std::string&, const tBu
 }
 
 bool CVISACall::IgnoreParameter(const IQoKivoLogger* record, int index, bool* flag) const {
-    const auto* impl = dynamic_cast<const IQoKivoLoggerImpl*>(record);
-    const bool ignored = impl != nullptr && impl->IsParamIgnored(index);
+    const bool ignored = record != nullptr && record->IsParamIgnored(index);
     if (flag != nullptr) *flag = ignored;
     return ignored;
 }
