@@ -10,7 +10,9 @@ start)
         wineboot --init >/dev/null 2>&1 </dev/null
         wineserver -w
     fi
-    wineserver -p >/dev/null 2>&1 </dev/null
+    # A server that already runs for this prefix (an earlier run's, or one started by hand) serves as well:
+    # -p then refuses to start a second one, and the first wine command below proves the one there works.
+    wineserver -p >/dev/null 2>&1 </dev/null || true
     wine cmd /c exit >/dev/null 2>&1 </dev/null
     ;;
 stop)
