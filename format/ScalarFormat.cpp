@@ -46,16 +46,19 @@ int32_t FormatBool(const IQoKivoLogger& record, int32_t index, uint32_t size, ch
     return sizeof kFalse - 1;
 }
 
-// The host's printable test of every byte value, asked once: its answer depends on the byte alone, and one
-// call into the host per character would cost more than writing the string.
-const std::array<bool, 256>& PrintableBytes() {
-    static const std::array<bool, 256> printable = [] {
-        std::array<bool, 256> table{};
-        for (int byte = 0; byte < 256; ++byte)
-            table[byte] = CVisaGenericFormat::isprintSignedChar(static_cast<char>(byte)) != 0;
+// What each byte value shows as: itself when the host's printable test accepts it, else '.'. The host is
+// asked once per byte value, since its answer depends on the byte alone and one call into the host per
+// character would cost more than writing the string.
+const std::array<char, 256>& ShownBytes() {
+    static const std::array<char, 256> shown = [] {
+        std::array<char, 256> table{};
+        for (int byte = 0; byte < 256; ++byte) {
+            const char c = static_cast<char>(byte);
+            table[byte] = CVisaGenericFormat::isprintSignedChar(c) != 0 ? c : '.';
+        }
         return table;
     }();
-    return printable;
+    return shown;
 }
 
 // Precision for "%.*s": never more bytes than the entry holds.
@@ -85,10 +88,8 @@ int32_t FormatString(const IQoKivoLogger& record, int32_t index, uint32_t size, 
     }
     const int32_t n = Written(count);
     // The opening quote is not examined; the closing one and the dots are printable.
-    const std::array<bool, 256>& printable = PrintableBytes();
-    for (int32_t i = 1; i < n; ++i) {
-        if (!printable[static_cast<unsigned char>(text[i])]) text[i] = '.';
-    }
+    const std::array<char, 256>& shown = ShownBytes();
+    for (int32_t i = 1; i < n; ++i) text[i] = shown[static_cast<unsigned char>(text[i])];
     return n;
 }
 
