@@ -123,8 +123,7 @@ void DrivePages(IQoKivoCall& call, int32_t bufferCount, FuzzInput& in) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    CQOKivoLocalization::SetStatusDescriptor(-200, "Timeout expired");
-    CQOKivoLocalization::SetStatusDescriptor(1, "Warning");
+    fuzzrecords::FillStatusDescriptions();
     return 0;
 }
 

@@ -153,8 +153,7 @@ void LookupStatus(CDaqFormat& format, const IQoKivoLogger& record, FuzzInput& in
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    CQOKivoLocalization::SetStatusDescriptor(-200, "Timeout expired");
-    CQOKivoLocalization::SetStatusDescriptor(1, "Warning");
+    fuzzrecords::FillStatusDescriptions();
     return 0;
 }
 

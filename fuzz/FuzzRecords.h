@@ -8,10 +8,17 @@
 #include <vector>
 
 #include "fuzz/FuzzInput.h"
+#include "host/CKivoUtility.h"
 #include "host/IQoKivoLogger.h"
 #include "host/QoKivoParamTypes.h"
 
 namespace fuzzrecords {
+
+// The host's table of status descriptions, as the targets' status texts may meet it.
+inline void FillStatusDescriptions() {
+    CQOKivoLocalization::SetStatusDescriptor(-200, "Timeout expired");
+    CQOKivoLocalization::SetStatusDescriptor(1, "Warning");
+}
 
 using nQoKivoLog210::IQoKivoLoggerImpl;
 
