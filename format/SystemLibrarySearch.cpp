@@ -3,6 +3,7 @@
 
 #if defined(_WIN32)
 
+#include <cctype>
 #include <cstdlib>
 #include <string>
 

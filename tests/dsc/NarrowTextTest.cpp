@@ -9,6 +9,7 @@
 #include "dsc/NarrowText.h"
 #include "dsc/SafeInteger.h"
 #include "dsc/exception/Exception.h"
+#include "dsc/osdep/OSException.h"
 #include "dsc/osdep/WideToAnsi.h"
 #include "dsc/osdep/_GetCodePageID.h"
 
@@ -131,6 +132,22 @@ TEST(WideToAnsi, ConvertsInTheNamedCodePage) {
 TEST(WideToAnsi, ConvertsOnlyTheGivenLength) {
     ExpectText(WideToAnsi(u"abcdef", 3, ""), "abc");
     ExpectText(WideToAnsi(u"\u65E5\u672C", 1, "cp932"), "\x93\xFA");
+}
+
+TEST(WideToAnsi, ConversionPassIntoTooSmallARoomThrowsTheSystemError) {
+    // The system refuses to write three characters into one byte: ERROR_INSUFFICIENT_BUFFER (122).
+    const char16_t text[] = u"abc";
+    char room[4] = {'x', 'x', 'x', 'x'};
+    char* end = room + 1;
+    try {
+        qo::dsc::osdep::WideToAnsiConvert(text, text + 3, "", room, end);
+        ADD_FAILURE() << "a conversion without room must throw";
+    } catch (const qo::dsc::osdep::WinError& error) {
+        EXPECT_EQ(error.GetNativeError(), 122u);
+        EXPECT_NE(error.GetLine(), 0);
+        EXPECT_NE(error.GetFile(), nullptr);
+    }
+    EXPECT_EQ(end, room + 1) << "the end of the room is left as it was";
 }
 
 TEST(WideToAnsi, SubstitutesWhatTheCodePageCannotHoldWithoutError) {
