@@ -28,9 +28,13 @@ using namespace nQoKivoLog210;
 
 namespace {
 
-constexpr uint32_t kVoltageUnits = 4097;  // "AI_Voltage_Units"
-constexpr uint32_t kVolts = 10348;        // "Volts"
-constexpr uint32_t kStartTrigType = 4099; // "Start_Trig_Type"
+constexpr uint32_t kInUnits = 0x4113;     // "IN_UNITS"
+constexpr uint32_t kVolts = 1;            // "Volts"
+constexpr uint32_t kUserScale = 2;        // "UserScale"
+constexpr uint32_t kInKind = 0x4110;      // "IN_KIND"
+constexpr uint32_t kVoltage = 1;          // "Voltage"
+constexpr uint32_t kGateMode = 0x4210;    // "GATE_MODE"
+constexpr uint32_t kLevelGate = 1;        // "LevelGate"
 constexpr uint32_t kDataListElements = 10000;
 
 [[noreturn]] void Fail(const char* what) {
@@ -66,13 +70,13 @@ tFixture& Fixture() {
         s.SetCategory(kCategoryAttribute);
         s.SetInterfaceKind(0);
         f->boolean = s.AddInt(kParamBool, "enable", 1, 4);
-        f->integer = s.AddInt(kParamInt32, "status", -200);
-        f->shortString = s.AddText(kParamString, "channel", "Dev1/ai0:3");
+        f->integer = s.AddInt(kParamInt32, "status", -1017);
+        f->shortString = s.AddText(kParamString, "channel", "rack0/in0:3");
         f->longStringIndex = s.AddText(kParamString, "description", f->longString);
-        f->setId = s.AddUInt32(kParamSetAttributeId, "attribute", kVoltageUnits);
+        f->setId = s.AddUInt32(kParamSetAttributeId, "attribute", kInUnits);
         f->value = s.AddUInt32(kParamAttributeValue, "value", kVolts);
-        f->pair = s.AddUInt32Array(kParamAttributeIdValuePair, "pair", {kVoltageUnits, kVolts});
-        f->getId = s.AddUInt32(kParamGetAttributeId, "attribute", kStartTrigType);
+        f->pair = s.AddUInt32Array(kParamAttributeIdValuePair, "pair", {kInUnits, kVolts});
+        f->getId = s.AddUInt32(kParamGetAttributeId, "attribute", kGateMode);
         bool complete = false;
         f->scalarCall.reset(NewDaqCall());
         if (!f->scalarCall) Fail("no call");
@@ -83,29 +87,29 @@ tFixture& Fixture() {
         in.SetInterfaceKind(0);
         in.SetInterfaceName("C Interface");
         // No strings: the lists show a string only as the size entry of a buffer.
-        in.AddUInt32(kParamSessionHandle, "taskHandle", 0xA3F040);
-        in.AddUInt32(kParamSetAttributeId, "attribute", kVoltageUnits);
+        in.AddUInt32(kParamSessionHandle, "session", 0x5E551000);
+        in.AddUInt32(kParamSetAttributeId, "attribute", kInUnits);
         in.AddUInt32(kParamAttributeValue, "value", kVolts);
         in.AddInt(kParamBool, "enable", 1, 4);
-        in.AddInt(kParamInt32, "numSamps", 1000);
+        in.AddInt(kParamInt32, "sampleCount", 1000);
         in.AddInt(kParamInt32, "timeout", 10);
-        in.AddUInt32Array(kParamAttributeIdValuePair, "pair", {kVoltageUnits, 15995});
+        in.AddUInt32Array(kParamAttributeIdValuePair, "pair", {kInUnits, kUserScale});
         in.AddInt(kParamBool, "autoStart", 0, 1);
         in.AddInt(kParamInt32, "reserved", 0);
-        in.AddUInt32(kParamSetAttributeId, "attribute", 4098);
-        in.AddUInt32(kParamAttributeValue, "value", 10322);
+        in.AddUInt32(kParamSetAttributeId, "attribute", kInKind);
+        in.AddUInt32(kParamAttributeValue, "value", kVoltage);
         in.AddInt(kParamInt32, "fillMode", 1);
         IQoKivoLoggerImpl& out = f->pageOutput;
         out.SetCategory(kCategoryAttribute);
         out.SetInterfaceKind(0);
-        out.AddInt(kParamInt32, "sampsRead", 1000);
+        out.AddInt(kParamInt32, "samplesRead", 1000);
         out.AddInt(kParamBool, "done", 1, 2);
-        out.AddUInt32(kParamAttributeValue, "value", 10322);
+        out.AddUInt32(kParamAttributeValue, "value", kVoltage);
         out.AddInt(kParamInt32, "available", 0);
-        out.AddUInt32(kParamSessionHandle, "task", 0xA3F040);
+        out.AddUInt32(kParamSessionHandle, "session", 0x5E551000);
         out.AddInt(kParamInt32, "channels", 4);
-        out.AddInt(kParamInt32, "sampsPerChan", 250);
-        out.AddUInt32Array(kParamAttributeIdValuePair, "pair", {4099, 10150});
+        out.AddInt(kParamInt32, "samplesPerChannel", 250);
+        out.AddUInt32Array(kParamAttributeIdValuePair, "pair", {kGateMode, kLevelGate});
         out.SetReturnValueIndex(out.AddInt(kParamInt32, "return", 0));
         f->pageCall.reset(NewDaqCall());
         if (!f->pageCall) Fail("no call");
@@ -131,7 +135,7 @@ tFixture& Fixture() {
         if (f->format == nullptr || !f->format->Database().IsBound())
             Fail("the attribute database is not bound: run through bench/run");
         tNameBuffer name;
-        if (!LookupEnumString(f->format->Database(), 0, kVoltageUnits, kVolts, name) || std::strcmp(name, "Volts") != 0)
+        if (!LookupEnumString(f->format->Database(), 0, kInUnits, kVolts, name) || std::strcmp(name, "Volts") != 0)
             Fail("the table bench/attributes.json is not the one the database reads: run through bench/run");
         return f;
     }();
@@ -204,7 +208,7 @@ void LookupEnum(benchmark::State& state) {
     tNameBuffer name;
     Measure(state, [&] {
         name[0] = '\0';
-        benchmark::DoNotOptimize(LookupEnumString(f.format->Database(), 0, kVoltageUnits, kVolts, name));
+        benchmark::DoNotOptimize(LookupEnumString(f.format->Database(), 0, kInUnits, kVolts, name));
         benchmark::ClobberMemory();
     });
 }
@@ -217,7 +221,7 @@ void LookupFloor(benchmark::State& state) {
     Measure(state, [&] {
         char16_t wide[128];
         int32_t capacity = 128;
-        if (entry(0, 0, static_cast<int32_t>(kVoltageUnits), static_cast<int32_t>(kVolts), wide, &capacity) == 0) {
+        if (entry(0, 0, static_cast<int32_t>(kInUnits), static_cast<int32_t>(kVolts), wide, &capacity) == 0) {
             const qo::dsc::NarrowText text(wide);
             std::memcpy(name, text.Data(), text.Size() + 1);
         }
@@ -293,7 +297,7 @@ void DataListBaseline(benchmark::State& state) {
     });
 }
 
-const std::string kShortString = "Dev1/ai0:3";
+const std::string kShortString = "rack0/in0:3";
 
 void Register() {
     const char* fixed = std::getenv("KIVO_BENCH_ITERATIONS");
@@ -305,10 +309,10 @@ void Register() {
     std::vector<benchmark::internal::Benchmark*> all = {
         benchmark::RegisterBenchmark("FormatScalar/21", FormatScalar, &tFixture::boolean, false, "True"),
         benchmark::RegisterBenchmark("Baseline/21", BaselineText, "%s", "True"),
-        benchmark::RegisterBenchmark("FormatScalar/23", FormatScalar, &tFixture::integer, false, "-200"),
-        benchmark::RegisterBenchmark("Baseline/23", BaselineNumber, -200),
+        benchmark::RegisterBenchmark("FormatScalar/23", FormatScalar, &tFixture::integer, false, "-1017"),
+        benchmark::RegisterBenchmark("Baseline/23", BaselineNumber, -1017),
         benchmark::RegisterBenchmark("FormatScalar/41Short", FormatScalar, &tFixture::shortString, false,
-                                     "\"Dev1/ai0:3\""),
+                                     "\"rack0/in0:3\""),
         benchmark::RegisterBenchmark("Baseline/41Short", BaselineString, &kShortString),
         benchmark::RegisterBenchmark("FormatScalar/41Long", FormatScalar, &tFixture::longStringIndex, false,
                                      longWhole.c_str()),
@@ -316,10 +320,10 @@ void Register() {
         benchmark::RegisterBenchmark("FormatScalar/41LongShortForm", FormatScalar, &tFixture::longStringIndex, true,
                                      longShortForm.c_str()),
         benchmark::RegisterBenchmark("Baseline/41LongShortForm", BaselineShortForm, &longString),
-        benchmark::RegisterBenchmark("FormatScalar/99", FormatScalar, &tFixture::setId, false, "AI_Voltage_Units"),
-        benchmark::RegisterBenchmark("Baseline/99", BaselineText, "%s", "AI_Voltage_Units"),
-        benchmark::RegisterBenchmark("FormatScalar/100", FormatScalar, &tFixture::getId, false, "Start_Trig_Type"),
-        benchmark::RegisterBenchmark("Baseline/100", BaselineText, "%s", "Start_Trig_Type"),
+        benchmark::RegisterBenchmark("FormatScalar/99", FormatScalar, &tFixture::setId, false, "IN_UNITS"),
+        benchmark::RegisterBenchmark("Baseline/99", BaselineText, "%s", "IN_UNITS"),
+        benchmark::RegisterBenchmark("FormatScalar/100", FormatScalar, &tFixture::getId, false, "GATE_MODE"),
+        benchmark::RegisterBenchmark("Baseline/100", BaselineText, "%s", "GATE_MODE"),
         benchmark::RegisterBenchmark("FormatScalar/101", FormatScalar, &tFixture::value, false, "Volts"),
         benchmark::RegisterBenchmark("Baseline/101", BaselineText, "%s", "Volts"),
         benchmark::RegisterBenchmark("FormatScalar/103", FormatScalar, &tFixture::pair, false, "Volts"),

@@ -6,7 +6,7 @@
 
 bool CDaqFormat::LookupStatusDescription(int32_t, const char* status, std::string& description) {
     if (status == nullptr) return false;
-    // The status text begins with the code, as the host shows it ("-200", " -1074118656 ...").
+    // The status text begins with the code, as the host shows it ("-1042", " -1017 ...").
     long number = 0;
     if (std::sscanf(status, "%ld", &number) != 1 || number == 0) return false;
     return CQOKivoLocalization::LookupStatusDescriptor(number, std::string(), description);

@@ -16,7 +16,7 @@ namespace fuzzrecords {
 
 // The host's table of status descriptions, as the targets' status texts may meet it.
 inline void FillStatusDescriptions() {
-    CQOKivoLocalization::SetStatusDescriptor(-200, "Timeout expired");
+    CQOKivoLocalization::SetStatusDescriptor(-1008, "The wait for the samples ran out.");
     CQOKivoLocalization::SetStatusDescriptor(1, "Warning");
 }
 

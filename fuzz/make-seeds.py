@@ -50,7 +50,7 @@ def u32(*values):
     return b"".join(struct.pack("<I", v & 0xFFFFFFFF) for v in values)
 
 
-def record(entries, category=5, kind=0, interface="GPIB0::1", error=False, return_index=-1):
+def record(entries, category=5, kind=0, interface="C Interface", error=False, return_index=-1):
     out = pick(CATEGORIES, category) + pick(KINDS, kind)
     out += b"\x02" + text(interface, 40)
     out += b"\x01" if error else b"\x00"
@@ -68,7 +68,8 @@ def buffers(items):
 
 
 GET_ATTRIBUTE = (
-    record([entry(1, u32(0x1234), "session"), entry(100, u32(1), "attribute")], kind=1, interface="Dev1"),
+    record([entry(1, u32(0x5E551000), "session"), entry(100, u32(1), "attribute")], kind=1,
+           interface="Graphical Interface"),
     record([entry(101, u32(2), "value"), entry(23, u32(0), "status")], return_index=1),
 )
 SET_ATTRIBUTE = (
@@ -76,7 +77,7 @@ SET_ATTRIBUTE = (
             entry(21, b"\x00\x00\x01", "odd bool"), entry(21, u32(65536), "flag"), entry(23, u32(-1), "count"),
             entry(41, b"abcdefghijklmnopqrstuvwxyz01234", "long"), entry(41, b"1234567", "cut", truncated=True),
             entry(103, u32(1, 3), "pair"), entry(99, u32(2), "percent"), entry(101, u32(1), None)], kind=0),
-    record([entry(23, u32(-200), "status")], category=5, return_index=0, error=True),
+    record([entry(23, u32(-1017), "status")], category=5, return_index=0, error=True),
 )
 BUFFERS = (
     record([entry(102, u32(0, 1, 2), "data"), entry(23, u32(12), "dataSize"), entry(41, b"\x01\x7f\x80hi\x00x", "raw"),
@@ -121,7 +122,7 @@ def main(root):
             "outside": call_seed(NO_ATTRIBUTE, 7, [("far", 3, 24), ("before", -1, -1), ("values", 2, 0)]),
         },
         "narrow_text_fuzzer": {
-            "ascii": narrow_seed(0x40, 0, [ord(c) for c in "AI_Range"]),
+            "ascii": narrow_seed(0x40, 0, [ord(c) for c in "IN_GAIN"]),
             "latin": narrow_seed(0x40, 0, [0xE9, 0x20AC, 0x65E5, 0xD834, 0xDD1E]),
             "lone-surrogates": narrow_seed(0x40, 1, [0x41, 0xD800, 0x42, 0xDC00, 0xDFFF]),
             "cp932": narrow_seed(0x40, 2, [0x65E5, 0x672C, 0x8A9E, 0xFF71, 0xD800]),

@@ -54,7 +54,7 @@ protected:
     CVISACall();
     CVISACall(const CVISACall& other);  // copies the buffer list
 
-    // The output record's return-value entry as a signed decimal number ("-200"), "" when there is none.
+    // The output record's return-value entry as a signed decimal number ("-1042"), "" when there is none.
     // With asText false, the same value as "0x%08X".
     std::string GetStatus(bool asText) const override;
     // Lines of 16 bytes: "%08lX:  " with the byte offset, then the formatter's FormatDataLine. At most

@@ -12,9 +12,10 @@ public:
     ~CVXCall() override;
 
     IQoKivoCall* Clone() override;  // a CVXCall copy, or null
-    // The graphical-language forms, through GetFormat():
-    //   input:  "name {v1 | v2 | ...}"
-    //   output: "name {v1 | v2 | ...} => {w1 | ...}"
+    // The graphical-language forms, through GetFormat(), with "set" or "get" after the name when the input
+    // record holds an attribute ID entry of type 99 or 100:
+    //   input:  "[name] set {v1 | v2 | ...}"
+    //   output: "[name] set {v1 | v2 | ...} => {w1 | ...}"
     void FormatCallDescriptionInput() override;
     void FormatCallDescriptionOutput() override;
 

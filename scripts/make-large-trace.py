@@ -8,18 +8,20 @@ import argparse
 import json
 import sys
 
-TASK = 0x00A3F140
+SESSION = 0x5E551000
 C = "C Interface"
 G = "Graphical Interface"
 # Attribute IDs and values of the bundled attribute table (samples/attributes.json).
-MEAS_TYPE = 305439221
-TERM_CFG = 305439411
-SAMP_MODE = 305442818
-SAMP_PER_CHAN = 305442819
-ACTIVE_EDGE = 305442821
-CHAN_DESCR = 305455152
-MEAS_VALUES = [10322, 10134, 10303, 15120]
-TERM_VALUES = [10083, 10078, 10106, 12529]
+IN_KIND = 0x4110
+IN_WIRING = 0x4111
+CH_LABEL = 0x4120
+ACQ_MODE = 0x4202
+ACQ_COUNT = 0x4203
+CLK_EDGE = 0x4205
+KIND_VALUES = [1, 2, 3, 4]      # Voltage, Current, ProbeTemp, Resistance
+WIRING_VALUES = [1, 2, 3, 9]    # SingleEnded, Differential, Floating, and one without a name
+RISING = 1
+ONE_SHOT = 1
 
 
 def record(params, category=0, kind=0, name=C, ret=-1, error=False):
@@ -31,8 +33,8 @@ def record(params, category=0, kind=0, name=C, ret=-1, error=False):
     return r
 
 
-def task():
-    return {"name": "taskHandle", "type": 1, "uint": TASK}
+def session():
+    return {"name": "session", "type": 1, "uint": SESSION}
 
 
 def output(params, status=0, category=0, kind=0, name=C):
@@ -43,54 +45,54 @@ def output(params, status=0, category=0, kind=0, name=C):
 def make_call(n):
     kind = n % 10
     if kind == 0:
-        return {"name": "QkdSetChanAttribute",
-                "input": record([task(), {"name": "channel", "type": 41, "text": "Dev1/ai%d" % (n % 8)},
-                                 {"name": "attribute", "type": 99, "uint": TERM_CFG},
-                                 {"name": "value", "type": 101, "uint": TERM_VALUES[n % 4]}], category=5),
+        return {"name": "acqSetChannelProperty",
+                "input": record([session(), {"name": "channel", "type": 41, "text": "rack0/in%d" % (n % 8)},
+                                 {"name": "attribute", "type": 99, "uint": IN_WIRING},
+                                 {"name": "value", "type": 101, "uint": WIRING_VALUES[n % 4]}], category=5),
                 "output": output([], category=5)}
     if kind == 1:
-        return {"name": "QkdGetChanAttribute",
-                "input": record([task(), {"name": "channel", "type": 41, "text": "Dev1/ai%d" % (n % 8)},
-                                 {"name": "attribute", "type": 100, "uint": MEAS_TYPE}], category=5),
-                "output": output([{"name": "*value", "type": 101, "uint": MEAS_VALUES[n % 4]}], category=5)}
+        return {"name": "acqGetChannelProperty",
+                "input": record([session(), {"name": "channel", "type": 41, "text": "rack0/in%d" % (n % 8)},
+                                 {"name": "attribute", "type": 100, "uint": IN_KIND}], category=5),
+                "output": output([{"name": "*value", "type": 101, "uint": KIND_VALUES[n % 4]}], category=5)}
     if kind == 2:
-        values = [MEAS_VALUES[(n + i) % 4] for i in range(8)]
-        return {"name": "QkdGetChanAttributeArray",
-                "input": record([task(), {"name": "attribute", "type": 100, "uint": MEAS_TYPE},
-                                 {"name": "arraySize", "type": 23, "int": len(values)}], category=5),
+        values = [KIND_VALUES[(n + i) % 4] for i in range(8)]
+        return {"name": "acqGetChannelPropertyList",
+                "input": record([session(), {"name": "attribute", "type": 100, "uint": IN_KIND},
+                                 {"name": "listSize", "type": 23, "int": len(values)}], category=5),
                 "output": output([{"name": "values", "type": 102, "uints": values}], category=5),
                 "buffers": [{"name": "values", "direction": 1, "param": 0}]}
     if kind == 3:
-        return {"name": "QkdSetTimingAttribute",
-                "input": record([task(), {"name": "attribute", "type": 99, "uint": SAMP_PER_CHAN},
+        return {"name": "acqSetClockProperty",
+                "input": record([session(), {"name": "attribute", "type": 99, "uint": ACQ_COUNT},
                                  {"name": "value", "type": 101, "uint": 1000 + n}], category=5),
                 "output": output([], category=5)}
     if kind == 4:
-        text = "Channel %d description" % n
-        return {"name": "QkdSetChanAttribute",
-                "input": record([task(), {"name": "attribute", "type": 99, "uint": CHAN_DESCR},
+        text = "Probe %d at the inlet" % n
+        return {"name": "acqSetChannelProperty",
+                "input": record([session(), {"name": "attribute", "type": 99, "uint": CH_LABEL},
                                  {"name": "value", "type": 41, "text": text},
                                  {"name": "valueSize", "type": 23, "int": len(text)}], category=5),
                 "output": output([], category=5)}
     if kind == 5:
         data = "".join("%02x" % ((n + i) & 0xFF) for i in range(64))
-        return {"name": "QkdWriteRaw",
-                "input": record([task(), {"name": "data", "type": 6, "hex": data},
+        return {"name": "acqWriteBytes",
+                "input": record([session(), {"name": "data", "type": 6, "hex": data},
                                  {"name": "dataSize", "type": 23, "int": 64}]),
                 "output": output([]),
                 "buffers": [{"name": "data", "direction": 2, "param": 1}]}
     if kind == 6:
-        return {"name": "QkdStartTask", "input": record([task()]), "output": output([], status=-200077)}
+        return {"name": "acqBegin", "input": record([session()]), "output": output([], status=-1017)}
     if kind == 7:
-        return {"name": "Property Node (Timing)",
-                "input": record([task(), {"name": "property", "type": 100, "uint": ACTIVE_EDGE}],
+        return {"name": "Clock",
+                "input": record([session(), {"name": "property", "type": 100, "uint": CLK_EDGE}],
                                 category=5, kind=1, name=G),
-                "output": output([{"name": "value", "type": 101, "uint": 10280}], category=5, kind=1, name=G)}
+                "output": output([{"name": "value", "type": 101, "uint": RISING}], category=5, kind=1, name=G)}
     if kind == 8:
-        return {"name": "QkdIsTaskDone", "input": record([task()]),
-                "output": output([{"name": "*isTaskDone", "type": 21, "int": n & 1, "size": 1}])}
-    return {"name": "QkdSetAttributePair",
-            "input": record([task(), {"name": "pair", "type": 103, "uints": [SAMP_MODE, 10178]}], category=5),
+        return {"name": "acqIsFinished", "input": record([session()]),
+                "output": output([{"name": "*finished", "type": 21, "int": n & 1, "size": 1}])}
+    return {"name": "acqSetPropertyPair",
+            "input": record([session(), {"name": "pair", "type": 103, "uints": [ACQ_MODE, ONE_SHOT]}], category=5),
             "output": output([], category=5)}
 
 
@@ -100,8 +102,8 @@ def main():
     parser.add_argument("output")
     args = parser.parse_args()
     with open(args.output, "w", encoding="utf-8") as out:
-        out.write('{\n  "statusDescriptions": {"-200077": "Requested value is not a supported value for this '
-                  'property."},\n  "calls": [\n')
+        out.write('{\n  "statusDescriptions": {"-1017": "The value is not allowed for this property."},\n'
+                  '  "calls": [\n')
         for n in range(args.calls):
             out.write("    " + json.dumps(make_call(n), separators=(",", ":")))
             out.write(",\n" if n + 1 < args.calls else "\n")

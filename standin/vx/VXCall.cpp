@@ -3,7 +3,28 @@
 
 #include <new>
 
+#include "host/IQoKivoLogger.h"
+#include "host/QoKivoParamTypes.h"
+
 namespace nQoKivoLog210 {
+
+namespace {
+
+// A graphical-binding call sets or gets one property; the first attribute ID entry of the input record
+// says which, and a call without one has no verb.
+const char* PropertyVerb(const IQoKivoLoggerImpl* record) {
+    if (record == nullptr) return "";
+    const int32_t count = record->GetParamCount();
+    for (int32_t i = 0; i < count; ++i) {
+        int32_t type = 0;
+        record->GetParamType(i, type);
+        if (type == kParamSetAttributeId) return " set";
+        if (type == kParamGetAttributeId) return " get";
+    }
+    return "";
+}
+
+}  // namespace
 
 CVXCall::CVXCall() = default;
 CVXCall::CVXCall(const CVXCall& other) = default;
@@ -18,12 +39,14 @@ IQoKivoCall* CVXCall::Clone() {
 }
 
 void CVXCall::FormatCallDescriptionInput() {
-    SetDescription(GetCallName() + " {" + DescribeRecord(GetInputLogger(), " | ") + "}");
+    SetDescription("[" + GetCallName() + "]" + PropertyVerb(GetInputLogger()) + " {" +
+                   DescribeRecord(GetInputLogger(), " | ") + "}");
 }
 
 void CVXCall::FormatCallDescriptionOutput() {
-    SetDescription(GetCallName() + " {" + DescribeRecord(GetInputLogger(), " | ") + "} => {" +
-                   DescribeRecord(GetOutputLogger(), " | ") + "}");
+    SetDescription("[" + GetCallName() + "]" + PropertyVerb(GetInputLogger()) + " {" +
+                   DescribeRecord(GetInputLogger(), " | ") + "} => {" + DescribeRecord(GetOutputLogger(), " | ") +
+                   "}");
 }
 
 }  // namespace nQoKivoLog210

@@ -77,7 +77,7 @@ TEST(DaqCall, CallsAndClonesShareOneFormatter) {
 }
 
 TEST(DaqCall, CloneKeepsTheRecordsBuffersAndName) {
-    TracedCall traced("ReadSamples");
+    TracedCall traced("acqReadBytes");
     traced.input.AddInt(kParamInt32, "count", 5);
     traced.Attach();
     traced.AddBuffer("samples", 1, 0);
@@ -85,7 +85,7 @@ TEST(DaqCall, CloneKeepsTheRecordsBuffersAndName) {
     ASSERT_NE(clone, nullptr);
     EXPECT_EQ(clone->GetInputLogger(), &traced.input);
     EXPECT_EQ(clone->GetOutputLogger(), &traced.output);
-    EXPECT_EQ(clone->GetCallName(), "ReadSamples");
+    EXPECT_EQ(clone->GetCallName(), "acqReadBytes");
     std::vector<std::string> names;
     clone->SetPageBufferData(names);
     EXPECT_EQ(names, std::vector<std::string>{"samples"});
@@ -100,12 +100,12 @@ TEST(DaqCall, DescriptionFormFollowsEachSidesInterfaceKind) {
         const char* input;
         const char* output;
     } cases[] = {
-        {1, 1, "ReadCounter {5}", "ReadCounter {5} => {7}"},
-        {1, 0, "ReadCounter {5}", "ReadCounter(5) -> (7)"},
-        {0, 1, "ReadCounter(5)", "ReadCounter {5} => {7}"},
-        {0, 0, "ReadCounter(5)", "ReadCounter(5) -> (7)"},
-        {-1, -1, "ReadCounter(5)", "ReadCounter(5) -> (7)"},
-        {-1, 1, "ReadCounter(5)", "ReadCounter {5} => {7}"},
+        {1, 1, "[acqReadSamples] {5}", "[acqReadSamples] {5} => {7}"},
+        {1, 0, "[acqReadSamples] {5}", "acqReadSamples(5) -> (7)"},
+        {0, 1, "acqReadSamples(5)", "[acqReadSamples] {5} => {7}"},
+        {0, 0, "acqReadSamples(5)", "acqReadSamples(5) -> (7)"},
+        {-1, -1, "acqReadSamples(5)", "acqReadSamples(5) -> (7)"},
+        {-1, 1, "acqReadSamples(5)", "[acqReadSamples] {5} => {7}"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.inputKind) + "/" + std::to_string(c.outputKind));
@@ -121,16 +121,16 @@ TEST(DaqCall, DescriptionFormFollowsEachSidesInterfaceKind) {
         // The form is chosen afresh: the same call after its input record changes kind.
         traced.input.SetInterfaceKind(c.inputKind == 1 ? 0 : 1);
         traced.call->FormatCallDescriptionInput();
-        EXPECT_EQ(traced.Description(), c.inputKind == 1 ? "ReadCounter(5)" : "ReadCounter {5}");
+        EXPECT_EQ(traced.Description(), c.inputKind == 1 ? "acqReadSamples(5)" : "[acqReadSamples] {5}");
     }
 }
 
 TEST(DaqCall, DescriptionWithoutItsRecordTakesTheCBindingForm) {
     TracedCall traced;
     traced.call->FormatCallDescriptionInput();
-    EXPECT_EQ(traced.Description(), "ReadCounter()");
+    EXPECT_EQ(traced.Description(), "acqReadSamples()");
     traced.call->FormatCallDescriptionOutput();
-    EXPECT_EQ(traced.Description(), "ReadCounter() -> ()");
+    EXPECT_EQ(traced.Description(), "acqReadSamples() -> ()");
 }
 
 TEST(DaqCall, AuxiliaryAnswersAreFixed) {

@@ -6,7 +6,7 @@
 #include "TracedCall.h"
 
 using namespace nQoKivoLog210;
-using calltest::kAiRange;
+using calltest::kInGain;
 using calltest::TracedCall;
 using Texts = std::vector<std::string>;
 
@@ -41,7 +41,7 @@ TEST(DataList, AttributeValueArrayOneLinePerElementUnderItsNumber) {
 TEST(DataList, ElementNamesOfTheCallsAttribute) {
     TracedCall traced;
     traced.input.SetCategory(kCategoryAttribute);
-    traced.input.AddUInt32(kParamGetAttributeId, "attribute", kAiRange);
+    traced.input.AddUInt32(kParamGetAttributeId, "attribute", kInGain);
     traced.output.AddUInt32Array(kParamAttributeValueArray, "values", {2, 5, 1});
     traced.Attach();
     traced.AddBuffer("values", 1, 0);

@@ -10,8 +10,8 @@
 #include "TracedCall.h"
 
 using namespace nQoKivoLog210;
-using calltest::kAiRange;
-using calltest::kTriggerType;
+using calltest::kInGain;
+using calltest::kGateMode;
 using calltest::tLists;
 using calltest::TracedCall;
 using Texts = std::vector<std::string>;
@@ -39,7 +39,7 @@ void Fill(IQoKivoLoggerImpl& record, const std::vector<tEntry>& entries) {
 
 TEST(InputList, ListsAreEmptiedFirstSoAskingTwiceGivesTheSameLists) {
     TracedCall traced;
-    Fill(traced.input, {{kParamInt32, "count", 5}, {kParamSetAttributeId, "attr", kAiRange}, {101, "v", 1}});
+    Fill(traced.input, {{kParamInt32, "count", 5}, {kParamSetAttributeId, "attr", kInGain}, {101, "v", 1}});
     traced.Attach();
     tLists lists;
     lists.names = {"stale"};
@@ -48,7 +48,7 @@ TEST(InputList, ListsAreEmptiedFirstSoAskingTwiceGivesTheSameLists) {
         SCOPED_TRACE(round);
         traced.call->SetPageInputParamData(lists.names, lists.values);
         EXPECT_EQ(lists.names, (Texts{"count", "Attribute Name", "Attribute Value"}));
-        EXPECT_EQ(lists.values, (Texts{"5", "AI_Range", "Low"}));
+        EXPECT_EQ(lists.values, (Texts{"5", "IN_GAIN", "Low"}));
     }
 }
 
@@ -60,19 +60,19 @@ TEST(InputList, LabelsOfAttributeEntriesAndTheirNeighbours) {
         Texts values;
     } cases[] = {
         {"value set after its attribute ID takes the value label whatever its name",
-         {{kParamSetAttributeId, "attribute", kAiRange}, {kParamAttributeValue, "newValue", 2}},
+         {{kParamSetAttributeId, "attribute", kInGain}, {kParamAttributeValue, "newValue", 2}},
          {"Attribute Name", "Attribute Value"},
-         {"AI_Range", "High"}},
+         {"IN_GAIN", "High"}},
         {"entry after a set ID takes the value label whatever its type",
-         {{kParamSetAttributeId, "attribute", kTriggerType}, {kParamInt32, "count", 9}},
+         {{kParamSetAttributeId, "attribute", kGateMode}, {kParamInt32, "count", 9}},
          {"Attribute Name", "Attribute Value"},
-         {"Trigger_Type", "9"}},
+         {"GATE_MODE", "9"}},
         {"entry after a read ID keeps its own name",
-         {{kParamGetAttributeId, "attribute", kAiRange}, {kParamInt32, "bufferSize", 64}},
+         {{kParamGetAttributeId, "attribute", kInGain}, {kParamInt32, "bufferSize", 64}},
          {"Attribute Name", "bufferSize"},
-         {"AI_Range", "64"}},
+         {"IN_GAIN", "64"}},
         {"entry after an ignored set ID still takes the value label",
-         {{kParamSetAttributeId, "attribute", kAiRange, nullptr, true}, {kParamInt32, "count", 7}},
+         {{kParamSetAttributeId, "attribute", kInGain, nullptr, true}, {kParamInt32, "count", 7}},
          {"Attribute Value"},
          {"7"}},
         {"an ID that the database does not know shows its number",
@@ -218,7 +218,7 @@ TEST(InputList, EntryWithoutTextShowsAnEmptyValueNotThePreviousOne) {
 TEST(OutputList, ReturnValueBuffersAndIgnoredEntriesAreNotListed) {
     TracedCall traced;
     Fill(traced.output, {{kParamInt32, "count", 4},
-                         {kParamInt32, "status", static_cast<uint32_t>(-200)},
+                         {kParamInt32, "status", static_cast<uint32_t>(-1042)},
                          {kParamString, "data", 0, "xy"},
                          {kParamInt32, "dataSize", 2},
                          {kParamAttributeValueArray, "values", 1},
@@ -255,7 +255,7 @@ TEST(OutputList, FirstEntryIsTheAttributeValueOnlyForAReadingAttributeCall) {
         SCOPED_TRACE(c.label);
         TracedCall traced;
         traced.input.SetCategory(c.category);
-        Fill(traced.input, {{kParamInt32, "session", 1}, {c.idType, "attribute", kAiRange}});
+        Fill(traced.input, {{kParamInt32, "session", 1}, {c.idType, "attribute", kInGain}});
         Fill(traced.output, {{kParamAttributeValue, "value", 2}, {kParamInt32, "count", 3}});
         traced.Attach();
         const tLists lists = traced.OutputLists();
@@ -298,12 +298,14 @@ TEST(PageLists, RecordWithoutEntriesGivesEmptyLists) {
 }
 
 TEST(RetvalData, StatusAndItsDescriptionOrTheDescriptionAsPassed) {
-    CQOKivoLocalization::SetStatusDescriptor(-200, "Device not found.");
+    CQOKivoLocalization::SetStatusDescriptor(-1042, "The channel name is not known on this device.");
     const struct {
         int32_t status;
         const char* expectedStatus;
         const char* expectedDescription;
-    } cases[] = {{-200, "-200", "Device not found."}, {-201, "-201", "as passed"}, {0, "0", "as passed"}};
+    } cases[] = {{-1042, "-1042", "The channel name is not known on this device."},
+                 {-1043, "-1043", "as passed"},
+                 {0, "0", "as passed"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.status);
         TracedCall traced;

@@ -26,22 +26,22 @@ TEST(PropertyPages, PagesAfterTheHostsInOrderAndTheInterfaceInTheTitle) {
         Texts pages;
         const char* title;
     } cases[] = {
-        {"everything", kFilled, 0, "Dev1/ai0", kFilled, true, {kGeneral, kInput, kOutput, kBuffer},
-         "ReadCounter: Dev1/ai0"},
-        {"graphical binding", kFilled, 1, "Dev1", kFilled, true, {kGeneral, kInput, kOutput, kBuffer},
-         "ReadCounter: Dev1"},
-        {"no interface", kFilled, -1, "Dev1", kFilled, true, {kGeneral, kOutput, kBuffer}, "ReadCounter"},
-        {"input without entries", kEmpty, 1, "Dev1", kFilled, true, {kGeneral, kOutput, kBuffer},
-         "ReadCounter: Dev1"},
-        {"no output record", kFilled, 0, "Dev1", kAbsent, true, {kGeneral, kInput, kBuffer}, "ReadCounter: Dev1"},
-        {"output without entries", kFilled, 0, "Dev1", kEmpty, true, {kGeneral, kInput, kBuffer},
-         "ReadCounter: Dev1"},
-        {"no buffers though both records hold buffer entries", kFilled, 0, "Dev1", kFilled, false,
-         {kGeneral, kInput, kOutput}, "ReadCounter: Dev1"},
-        {"no input record", kAbsent, 0, "Dev1", kFilled, true, {kGeneral, kOutput, kBuffer}, "ReadCounter"},
-        {"empty interface name", kFilled, 0, "", kFilled, false, {kGeneral, kInput, kOutput}, "ReadCounter: "},
-        {"null interface name", kFilled, 0, nullptr, kFilled, false, {kGeneral, kInput, kOutput}, "ReadCounter"},
-        {"no records, no buffers", kAbsent, 0, "Dev1", kAbsent, false, {kGeneral}, "ReadCounter"},
+        {"everything", kFilled, 0, "rack0/in0", kFilled, true, {kGeneral, kInput, kOutput, kBuffer},
+         "acqReadSamples: rack0/in0"},
+        {"graphical binding", kFilled, 1, "rack0", kFilled, true, {kGeneral, kInput, kOutput, kBuffer},
+         "acqReadSamples: rack0"},
+        {"no interface", kFilled, -1, "rack0", kFilled, true, {kGeneral, kOutput, kBuffer}, "acqReadSamples"},
+        {"input without entries", kEmpty, 1, "rack0", kFilled, true, {kGeneral, kOutput, kBuffer},
+         "acqReadSamples: rack0"},
+        {"no output record", kFilled, 0, "rack0", kAbsent, true, {kGeneral, kInput, kBuffer}, "acqReadSamples: rack0"},
+        {"output without entries", kFilled, 0, "rack0", kEmpty, true, {kGeneral, kInput, kBuffer},
+         "acqReadSamples: rack0"},
+        {"no buffers though both records hold buffer entries", kFilled, 0, "rack0", kFilled, false,
+         {kGeneral, kInput, kOutput}, "acqReadSamples: rack0"},
+        {"no input record", kAbsent, 0, "rack0", kFilled, true, {kGeneral, kOutput, kBuffer}, "acqReadSamples"},
+        {"empty interface name", kFilled, 0, "", kFilled, false, {kGeneral, kInput, kOutput}, "acqReadSamples: "},
+        {"null interface name", kFilled, 0, nullptr, kFilled, false, {kGeneral, kInput, kOutput}, "acqReadSamples"},
+        {"no records, no buffers", kAbsent, 0, "rack0", kAbsent, false, {kGeneral}, "acqReadSamples"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -64,7 +64,7 @@ TEST(PropertyPages, PagesAfterTheHostsInOrderAndTheInterfaceInTheTitle) {
 
 TEST(PropertyPages, AskingTwiceAddsThePagesAgainBehindWhatIsThere) {
     TracedCall traced;
-    traced.input.SetInterfaceName("Dev1");
+    traced.input.SetInterfaceName("rack0");
     traced.input.AddInt(kParamInt32, "count", 1);
     traced.Attach();
     std::string title;
@@ -72,5 +72,5 @@ TEST(PropertyPages, AskingTwiceAddsThePagesAgainBehindWhatIsThere) {
     traced.call->ShowProperties(title, pages);
     traced.call->ShowProperties(title, pages);
     EXPECT_EQ(pages, (Texts{kGeneral, kInput, kGeneral, kInput}));
-    EXPECT_EQ(title, "ReadCounter: Dev1") << "the host's title comes first, then one suffix";
+    EXPECT_EQ(title, "acqReadSamples: rack0") << "the host's title comes first, then one suffix";
 }

@@ -21,12 +21,12 @@ struct tLists {
 };
 
 // The attribute table of the test database (attributes.json).
-constexpr uint32_t kAiRange = 1001;       // "AI_Range": 1 "Low", 2 "High"
-constexpr uint32_t kTriggerType = 1002;   // "Trigger_Type": 7 "Edge"
+constexpr uint32_t kInGain = 0x4105;     // "IN_GAIN": 1 "Low", 2 "High"
+constexpr uint32_t kGateMode = 0x4210;   // "GATE_MODE": 7 "Pulse"
 
 class TracedCall {
 public:
-    explicit TracedCall(const std::string& name = "ReadCounter") : call(NewDaqCall()) {
+    explicit TracedCall(const std::string& name = "acqReadSamples") : call(NewDaqCall()) {
         if (call != nullptr) dynamic_cast<nQoKivoLog210::CQOCall&>(*call).SetCallName(name);
     }
     ~TracedCall() { delete call; }

@@ -135,21 +135,21 @@ TEST_F(PageExports, NamesAreConvertedBeforeValues) {
 }
 
 TEST_F(PageExports, StatusIsConvertedBeforeTheDescriptionEvenAnEmptyOne) {
-    output.AddInt(kParamInt32, "status", -200);
+    output.AddInt(kParamInt32, "status", -1042);
     output.SetReturnValueIndex(0);
     Attach();
     retval(&status, &description);
-    EXPECT_EQ(Read(status), "-200");
+    EXPECT_EQ(Read(status), "-1042");
     EXPECT_EQ(Read(description), "");
     // One handle for both texts: the empty description, converted last, is what stays.
     retval(&text, &text);
     ASSERT_NE(text, nullptr) << "the empty description must still be converted";
     EXPECT_EQ(Read(text), "");
 
-    CQOKivoLocalization::SetStatusDescriptor(-200, "Device not found.");
+    CQOKivoLocalization::SetStatusDescriptor(-1042, "The channel name is not known on this device.");
     retval(&status, &description);
-    EXPECT_EQ(Read(status), "-200");
-    EXPECT_EQ(Read(description), "Device not found.");
+    EXPECT_EQ(Read(status), "-1042");
+    EXPECT_EQ(Read(description), "The channel name is not known on this device.");
     CQOKivoLocalization::ClearStatusDescriptors();
 }
 
@@ -216,7 +216,7 @@ TEST_F(PageExports, PlugInAndHostShareOneHeap) {
     const std::string interfaceName(300, 'i');
     input.AddInt(kParamInt32, longName.c_str(), 1);
     input.SetInterfaceName(interfaceName.c_str());
-    dynamic_cast<CQOCall&>(*call).SetCallName("ReadCounter");
+    dynamic_cast<CQOCall&>(*call).SetCallName("acqReadSamples");
     Attach();
 
     // Blocks the plug-in allocated, destroyed and grown here.
@@ -233,7 +233,7 @@ TEST_F(PageExports, PlugInAndHostShareOneHeap) {
     title.reserve(150);
     Texts pages;
     call->ShowProperties(title, pages);
-    EXPECT_EQ(title, "ReadCounter: " + interfaceName) << "the host's title, then the plug-in's suffix";
+    EXPECT_EQ(title, "acqReadSamples: " + interfaceName) << "the host's title, then the plug-in's suffix";
     EXPECT_EQ(pages.size(), 2u);
     title.clear();
     title.shrink_to_fit();

@@ -16,8 +16,8 @@ std::string ArrayText(const IQoKivoLogger& record, const IQoKivoCall* call, int3
 }
 
 TEST(ArrayFormat, ElementsAsNamesOrAllInHexadecimal) {
-    IQoKivoLoggerImpl measType = AttributeRecord(kMeasType);
-    TestCall withId(&measType);
+    IQoKivoLoggerImpl inKind = AttributeRecord(kInKind);
+    TestCall withId(&inKind);
     IQoKivoLoggerImpl plain;
     TestCall withoutId(&plain);
 
@@ -29,15 +29,15 @@ TEST(ArrayFormat, ElementsAsNamesOrAllInHexadecimal) {
     } cases[] = {
         {"one named element", {kVoltage}, &withId, "{Voltage}"},
         {"one unnamed element", {kUnnamed}, &withId, "{0x00000063}"},
-        {"one element, no attribute", {kVoltage}, &withoutId, "{0x00002852}"},
+        {"one element, no attribute", {kVoltage}, &withoutId, "{0x00000001}"},
         {"one element, no call", {0xDEADBEEF}, nullptr, "{0xDEADBEEF}"},
         {"two named elements", {kVoltage, kCurrent}, &withId, "{Voltage,Current}"},
-        {"two, only the first named", {kVoltage, kUnnamed}, &withId, "{0x00002852,0x00000063}"},
-        {"two, only the second named", {kUnnamed, kCurrent}, &withId, "{0x00000063,0x00002796}"},
+        {"two, only the first named", {kVoltage, kUnnamed}, &withId, "{0x00000001,0x00000063}"},
+        {"two, only the second named", {kUnnamed, kCurrent}, &withId, "{0x00000063,0x00000002}"},
         {"two, no attribute", {1, 0xFFFFFFFF}, &withoutId, "{0x00000001,0xFFFFFFFF}"},
         {"three named", {kVoltage, kCurrent, kUnnamed}, &withId, "{Voltage,Current,...}"},
         {"three, no attribute", {1, 2, 3}, &withoutId, "{0x00000001,0x00000002,...}"},
-        {"three, the second unnamed", {kVoltage, kUnnamed, kCurrent}, &withId, "{0x00002852,0x00000063,...}"},
+        {"three, the second unnamed", {kVoltage, kUnnamed, kCurrent}, &withId, "{0x00000001,0x00000063,...}"},
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -79,7 +79,7 @@ TEST(ArrayFormat, EntryWithoutItsBytesIsEmpty) {
 }
 
 TEST(ArrayFormat, OtherTypesGoToTheHostWithTheCall) {
-    IQoKivoLoggerImpl input = AttributeRecord(kMeasType);
+    IQoKivoLoggerImpl input = AttributeRecord(kInKind);
     TestCall call(&input);
     IQoKivoLoggerImpl record;
     record.AddUInt32Array(kParamUInt32Array, "values", {kVoltage, kCurrent});

@@ -76,8 +76,8 @@ TEST_F(AttributeLookupRecording, CapacityIs128OnEveryCall) {
     // The database writes 7 into the capacity after each call; the next call must not reuse it.
     tNameBuffer name;
     for (int i = 0; i < 3; ++i) {
-        LookupAttributeName(Database(), 0, kMeasType, name);
-        LookupEnumString(Database(), 0, kMeasType, kVoltage, name);
+        LookupAttributeName(Database(), 0, kInKind, name);
+        LookupEnumString(Database(), 0, kInKind, kVoltage, name);
     }
     const std::vector<tCall> calls = recording.Calls();
     ASSERT_EQ(calls.size(), 6u);
@@ -92,15 +92,15 @@ TEST_F(AttributeLookupRecording, NonZeroStatusMeansNoNameAndTheBufferIsNotRead) 
         SCOPED_TRACE(status);
         recording.Force(status);
         tText attribute;
-        EXPECT_FALSE(LookupAttributeName(Database(), 0, kMeasType, *reinterpret_cast<tNameBuffer*>(attribute.bytes)));
+        EXPECT_FALSE(LookupAttributeName(Database(), 0, kInKind, *reinterpret_cast<tNameBuffer*>(attribute.bytes)));
         EXPECT_TRUE(attribute.Untouched());
         tText value;
-        EXPECT_FALSE(LookupEnumString(Database(), 0, kMeasType, kVoltage, *reinterpret_cast<tNameBuffer*>(value.bytes)));
+        EXPECT_FALSE(LookupEnumString(Database(), 0, kInKind, kVoltage, *reinterpret_cast<tNameBuffer*>(value.bytes)));
         EXPECT_TRUE(value.Untouched());
     }
     recording.Force(0);
     tNameBuffer name;
-    EXPECT_TRUE(LookupAttributeName(Database(), 0, kMeasType, name)) << "status 0 gives the table's answer again";
+    EXPECT_TRUE(LookupAttributeName(Database(), 0, kInKind, name)) << "status 0 gives the table's answer again";
 }
 
 TEST_F(AttributeLookupRecording, FormattingAValueAsksForTheCallsAttributeWithTheRecordsKind) {
@@ -118,13 +118,13 @@ TEST_F(AttributeLookupRecording, FormattingAValueAsksForTheCallsAttributeWithThe
 }
 
 TEST_F(AttributeLookupRecording, ArraysLookUpTheSecondElementOnlyAfterTheFirst) {
-    IQoKivoLoggerImpl input = AttributeRecord(kMeasType);
+    IQoKivoLoggerImpl input = AttributeRecord(kInKind);
     TestCall call(&input);
     IQoKivoLoggerImpl record;
     record.AddUInt32Array(kParamAttributeValueArray, "values", {kUnnamed, kCurrent});
     tText text;
     GetDaqFormat()->FormatCallArgArray(&record, 0, text.bytes, false, &call);
-    EXPECT_EQ(text.Str(), "{0x00000063,0x00002796}");
+    EXPECT_EQ(text.Str(), "{0x00000063,0x00000002}");
     const std::vector<tCall> calls = recording.Calls();
     ASSERT_EQ(calls.size(), 1u) << "the second element must not be looked up after the first failed";
     EXPECT_EQ(calls[0][4], static_cast<int32_t>(kUnnamed));

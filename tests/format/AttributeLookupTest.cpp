@@ -39,7 +39,7 @@ TEST(AttributeLookup, AttributeNamesUpTo127Bytes) {
         bool found;
         std::string name;
     } cases[] = {
-        {0, kMeasType, true, "AI_MeasType"},
+        {0, kInKind, true, "IN_KIND"},
         {0, kName127, true, std::string(127, 'A')},
         {1, kName127, true, std::string(127, 'G')},
         {0, kName128, false, ""},
@@ -61,30 +61,30 @@ TEST(AttributeLookup, OnlyKindOneAsksForTheGraphicalName) {
         const char* attribute;
         const char* value;
     } cases[] = {
-        {1, "Measurement Type", "Volts"},
-        {0, "AI_MeasType", "Voltage"},
-        {-1, "AI_MeasType", "Voltage"},
-        {2, "AI_MeasType", "Voltage"},
+        {1, "Input Kind", "Volts"},
+        {0, "IN_KIND", "Voltage"},
+        {-1, "IN_KIND", "Voltage"},
+        {2, "IN_KIND", "Voltage"},
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.kind);
         tName attribute;
-        EXPECT_TRUE(LookupAttributeName(Database(), c.kind, kMeasType, attribute.bytes));
+        EXPECT_TRUE(LookupAttributeName(Database(), c.kind, kInKind, attribute.bytes));
         EXPECT_EQ(attribute.Str(), c.attribute);
         tName value;
-        EXPECT_TRUE(LookupEnumString(Database(), c.kind, kMeasType, kVoltage, value.bytes));
+        EXPECT_TRUE(LookupEnumString(Database(), c.kind, kInKind, kVoltage, value.bytes));
         EXPECT_EQ(value.Str(), c.value);
     }
 }
 
 TEST(AttributeLookup, EnumerationNames) {
     tName name;
-    EXPECT_TRUE(LookupEnumString(Database(), 0, kMeasType, kCurrent, name.bytes));
+    EXPECT_TRUE(LookupEnumString(Database(), 0, kInKind, kCurrent, name.bytes));
     EXPECT_EQ(name.Str(), "Current");
     EXPECT_TRUE(LookupEnumString(Database(), 0, kAccented, 1, name.bytes));
     EXPECT_EQ(name.Str(), "\x80") << "the euro sign is 0x80 in code page 1252";
     EXPECT_TRUE(LookupEnumString(Database(), 0, kCoupling, kVoltage, name.bytes));
-    EXPECT_EQ(name.Str(), "DC_Coupled") << "the same value names another member in another attribute";
+    EXPECT_EQ(name.Str(), "DC_Input") << "the same value names another member in another attribute";
 }
 
 TEST(AttributeLookup, UnknownNamesLeaveTheBufferAlone) {
@@ -92,7 +92,7 @@ TEST(AttributeLookup, UnknownNamesLeaveTheBufferAlone) {
     EXPECT_FALSE(LookupAttributeName(Database(), 0, 12345, attribute.bytes));
     EXPECT_TRUE(attribute.Untouched());
     tName unknownValue;
-    EXPECT_FALSE(LookupEnumString(Database(), 0, kMeasType, kUnnamed, unknownValue.bytes));
+    EXPECT_FALSE(LookupEnumString(Database(), 0, kInKind, kUnnamed, unknownValue.bytes));
     EXPECT_TRUE(unknownValue.Untouched());
     tName unknownAttribute;
     EXPECT_FALSE(LookupEnumString(Database(), 0, 12345, kVoltage, unknownAttribute.bytes));

@@ -16,14 +16,14 @@ TEST(CallAttributeId, FirstAttributeEntryOfAnAttributeCall) {
         std::vector<std::pair<int32_t, uint32_t>> entries;
         uint32_t id;
     } cases[] = {
-        {"type 100", kCategoryAttribute, {{kParamGetAttributeId, 4096}}, 4096},
+        {"type 100", kCategoryAttribute, {{kParamGetAttributeId, 0x4201}}, 0x4201},
         {"type 99 after other entries", kCategoryAttribute, {{kParamInt32, 7}, {kParamSetAttributeId, 77},
                                                              {kParamGetAttributeId, 88}}, 77},
         {"the first decides, also with 0", kCategoryAttribute, {{kParamGetAttributeId, 0},
                                                                 {kParamSetAttributeId, 5}}, 0},
         {"all 32 bits", kCategoryAttribute, {{kParamSetAttributeId, 0xFFFFFFFF}}, 0xFFFFFFFF},
-        {"another category", 4, {{kParamGetAttributeId, 4096}}, 0},
-        {"no attribute entry", kCategoryAttribute, {{kParamInt32, 4096}, {kParamAttributeValue, 4096}}, 0},
+        {"another category", 4, {{kParamGetAttributeId, 0x4201}}, 0},
+        {"no attribute entry", kCategoryAttribute, {{kParamInt32, 0x4201}, {kParamAttributeValue, 0x4201}}, 0},
         {"no entries", kCategoryAttribute, {}, 0},
     };
     for (const tCase& c : cases) {

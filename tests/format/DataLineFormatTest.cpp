@@ -30,9 +30,9 @@ TEST(DataLineFormat, OtherTypesCountTheHostsLines) {
 }
 
 TEST(DataLineFormat, AppendsTheElementsNameOrHexadecimal) {
-    IQoKivoLoggerImpl measType = AttributeRecord(kMeasType);
-    TestCall withId(&measType);
-    IQoKivoLoggerImpl graphical = AttributeRecord(kMeasType);
+    IQoKivoLoggerImpl inKind = AttributeRecord(kInKind);
+    TestCall withId(&inKind);
+    IQoKivoLoggerImpl graphical = AttributeRecord(kInKind);
     graphical.SetInterfaceKind(1);
     TestCall graphicalCall(&graphical);
     IQoKivoLoggerImpl plain;
@@ -48,7 +48,7 @@ TEST(DataLineFormat, AppendsTheElementsNameOrHexadecimal) {
         {"no attribute", "00000000:  ", 0x1A, &withoutId, "00000000:  0000001A"},
         {"no call", "", 0xDEADBEEF, nullptr, "DEADBEEF"},
         {"named", "00000004:  ", kVoltage, &withId, "00000004:  Voltage"},
-        {"named for the graphical binding", "x", kCurrent, &graphicalCall, "xAmps"},
+        {"named for the graphical binding", "x", kCurrent, &graphicalCall, "xAmperes"},
         {"unnamed", "00000008:  ", kUnnamed, &withId, "00000008:  00000063"},
     };
     for (const tCase& c : cases) {
@@ -77,7 +77,7 @@ TEST(DataLineFormat, NoElementLeavesTheLineAsItWas) {
 }
 
 TEST(DataLineFormat, OtherTypesGoToTheHostUnchanged) {
-    IQoKivoLoggerImpl input = AttributeRecord(kMeasType);
+    IQoKivoLoggerImpl input = AttributeRecord(kInKind);
     TestCall call(&input);
     const unsigned char data[16] = {0x01, 0x02, 0xAB};
     tText expected;

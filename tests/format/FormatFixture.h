@@ -15,14 +15,14 @@ namespace formattest {
 using nQoKivoLog210::IQoKivoLoggerImpl;
 
 // Attributes and values of the test table (attributes.json).
-constexpr uint32_t kMeasType = 4096;      // "AI_MeasType", graphical "Measurement Type"
-constexpr uint32_t kCoupling = 4097;      // "AI_Coupling"
-constexpr uint32_t kName127 = 4098;       // 127 x 'A', graphical 127 x 'G'
-constexpr uint32_t kName128 = 4099;       // 128 x 'B'
-constexpr uint32_t kAccented = 4100;      // "Température"; value 1 "€"
-constexpr uint32_t kJapanese = 4101;      // "電圧"; value 1: 64 x "電", value 2: 63 x "電"
-constexpr uint32_t kVoltage = 10322;      // "Voltage" (graphical "Volts") in kMeasType, "DC_Coupled" in kCoupling
-constexpr uint32_t kCurrent = 10134;      // "Current" (graphical "Amps") in kMeasType
+constexpr uint32_t kInKind = 0x4110;      // "IN_KIND", graphical "Input Kind"
+constexpr uint32_t kCoupling = 0x4112;    // "IN_COUPLING"
+constexpr uint32_t kName127 = 0x4181;     // 127 x 'A', graphical 127 x 'G'
+constexpr uint32_t kName128 = 0x4182;     // 128 x 'B'
+constexpr uint32_t kAccented = 0x4183;    // "Température"; value 1 "€"
+constexpr uint32_t kJapanese = 0x4184;    // "電圧"; value 1: 64 x "電", value 2: 63 x "電"
+constexpr uint32_t kVoltage = 1;          // "Voltage" (graphical "Volts") in kInKind, "DC_Input" in kCoupling
+constexpr uint32_t kCurrent = 2;          // "Current" (graphical "Amperes") in kInKind
 constexpr uint32_t kUnnamed = 99;         // a value without a name anywhere
 
 // A call whose input record the test supplies (null: a call without one).

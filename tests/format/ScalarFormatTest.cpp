@@ -109,7 +109,7 @@ TEST(ScalarFormat, EntriesWithoutTheirBytesReadAsEmpty) {
     record.AddText(kParamString, "text", "abcdefghijklmnopqrstuvwxyz0123456789");
     record.AddText(kParamString, "text", "abcdefgh");
     record.SetParamTruncated(1, true);
-    record.AddUInt32Array(kParamAttributeIdValuePair, "pair", {kMeasType, kVoltage});
+    record.AddUInt32Array(kParamAttributeIdValuePair, "pair", {kInKind, kVoltage});
     EXPECT_EQ(Scalar(record, 0, true).text, "\"\"");
     EXPECT_EQ(Scalar(record, 1).text, "\"...\"");
     const tScalar pair = Scalar(record, 2);
@@ -124,13 +124,13 @@ TEST(ScalarFormat, AttributeIdsShowTheirNameOrDecimal) {
         uint32_t id;
         const char* text;
     } cases[] = {
-        {kParamSetAttributeId, 0, kMeasType, "AI_MeasType"},
-        {kParamGetAttributeId, -1, kMeasType, "AI_MeasType"},
-        {kParamGetAttributeId, 1, kMeasType, "Measurement Type"},
+        {kParamSetAttributeId, 0, kInKind, "IN_KIND"},
+        {kParamGetAttributeId, -1, kInKind, "IN_KIND"},
+        {kParamGetAttributeId, 1, kInKind, "Input Kind"},
         {kParamSetAttributeId, 0, 5, "5"},
         {kParamSetAttributeId, 0, 0x80000001u, "-2147483647"},
         {kParamGetAttributeId, 0, 0xFFFFFFFFu, "-1"},
-        {kParamGetAttributeId, 0, kName128, "4099"},  // a name the buffer cannot hold
+        {kParamGetAttributeId, 0, kName128, "16770"},  // a name the buffer cannot hold
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.type) + " kind " + std::to_string(c.kind) + " id " + std::to_string(c.id));
@@ -147,14 +147,14 @@ TEST(ScalarFormat, AttributeIdsShowTheirNameOrDecimal) {
 }
 
 TEST(ScalarFormat, AttributeValueTakesItsAttributeFromTheEntryBeforeOrTheCall) {
-    IQoKivoLoggerImpl measType = AttributeRecord(kMeasType);
-    TestCall measTypeCall(&measType);
-    IQoKivoLoggerImpl otherCategory = AttributeRecord(kMeasType);
+    IQoKivoLoggerImpl inKind = AttributeRecord(kInKind);
+    TestCall inKindCall(&inKind);
+    IQoKivoLoggerImpl otherCategory = AttributeRecord(kInKind);
     otherCategory.SetCategory(4);
     TestCall otherCategoryCall(&otherCategory);
     IQoKivoLoggerImpl noAttributeEntry;
     noAttributeEntry.SetCategory(kCategoryAttribute);
-    noAttributeEntry.AddInt(kParamInt32, "n", static_cast<int32_t>(kMeasType));
+    noAttributeEntry.AddInt(kParamInt32, "n", static_cast<int32_t>(kInKind));
     TestCall noAttributeEntryCall(&noAttributeEntry);
     TestCall noInputCall(nullptr);
 
@@ -166,18 +166,18 @@ TEST(ScalarFormat, AttributeValueTakesItsAttributeFromTheEntryBeforeOrTheCall) {
         const IQoKivoCall* call;
         const char* text;
     } cases[] = {
-        {"index 0, the call's attribute", 0, 0, kVoltage, &measTypeCall, "Voltage"},
-        {"index 0, the call's attribute, unnamed value", 0, 0, kUnnamed, &measTypeCall, "99"},
-        {"index 0, a call of another category", 0, 0, kVoltage, &otherCategoryCall, "10322"},
-        {"index 0, a call without attribute entry", 0, 0, kVoltage, &noAttributeEntryCall, "10322"},
-        {"index 0, a call without input record", 0, 0, kVoltage, &noInputCall, "10322"},
-        {"index 0, no call", 0, 0, kVoltage, nullptr, "10322"},
-        {"after type 23, even in a call with an attribute", kParamInt32, kMeasType, kVoltage, &measTypeCall,
-         "10322"},
-        {"after type 99: that attribute, not the call's", kParamSetAttributeId, kCoupling, kVoltage, &measTypeCall,
-         "DC_Coupled"},
-        {"after type 100", kParamGetAttributeId, kMeasType, kCurrent, nullptr, "Current"},
-        {"after type 100 with ID 0: looked up with 0", kParamGetAttributeId, 0, 7, &measTypeCall, "Seven"},
+        {"index 0, the call's attribute", 0, 0, kVoltage, &inKindCall, "Voltage"},
+        {"index 0, the call's attribute, unnamed value", 0, 0, kUnnamed, &inKindCall, "99"},
+        {"index 0, a call of another category", 0, 0, kVoltage, &otherCategoryCall, "1"},
+        {"index 0, a call without attribute entry", 0, 0, kVoltage, &noAttributeEntryCall, "1"},
+        {"index 0, a call without input record", 0, 0, kVoltage, &noInputCall, "1"},
+        {"index 0, no call", 0, 0, kVoltage, nullptr, "1"},
+        {"after type 23, even in a call with an attribute", kParamInt32, kInKind, kVoltage, &inKindCall,
+         "1"},
+        {"after type 99: that attribute, not the call's", kParamSetAttributeId, kCoupling, kVoltage, &inKindCall,
+         "DC_Input"},
+        {"after type 100", kParamGetAttributeId, kInKind, kCurrent, nullptr, "Current"},
+        {"after type 100 with ID 0: looked up with 0", kParamGetAttributeId, 0, 7, &inKindCall, "Seven"},
         {"all 32 bits set, no attribute", kParamInt32, 0, 0xFFFFFFFFu, nullptr, "-1"},
     };
     for (const tCase& c : cases) {
@@ -192,7 +192,7 @@ TEST(ScalarFormat, AttributeValueTakesItsAttributeFromTheEntryBeforeOrTheCall) {
 }
 
 TEST(ScalarFormat, AttributeValueUsesTheRecordsInterfaceKind) {
-    IQoKivoLoggerImpl input = AttributeRecord(kMeasType);
+    IQoKivoLoggerImpl input = AttributeRecord(kInKind);
     TestCall call(&input);
     IQoKivoLoggerImpl output;
     output.SetInterfaceKind(1);
@@ -206,13 +206,13 @@ TEST(ScalarFormat, PairShowsOnlyTheValuesName) {
         std::vector<unsigned char> bytes;
         const char* text;
     } cases[] = {
-        {"named value", Bytes({0x00, 0x10, 0, 0, 0x52, 0x28, 0, 0}), "Voltage"},
-        {"unnamed value in decimal", Bytes({0x00, 0x10, 0, 0, 5, 0, 0, 0}), "5"},
-        {"all bits set", Bytes({0x00, 0x10, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}), "-1"},
-        {"more than a pair: the first two elements", Bytes({0x00, 0x10, 0, 0, 0x96, 0x27, 0, 0, 1, 2, 3, 4}),
+        {"named value", Bytes({0x10, 0x41, 0, 0, 0x01, 0, 0, 0}), "Voltage"},
+        {"unnamed value in decimal", Bytes({0x10, 0x41, 0, 0, 5, 0, 0, 0}), "5"},
+        {"all bits set", Bytes({0x10, 0x41, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}), "-1"},
+        {"more than a pair: the first two elements", Bytes({0x10, 0x41, 0, 0, 0x02, 0, 0, 0, 1, 2, 3, 4}),
          "Current"},
-        {"only the attribute ID: no value to show", Bytes({0x00, 0x10, 0, 0}), ""},
-        {"seven bytes", Bytes({0x00, 0x10, 0, 0, 0x52, 0x28, 0}), ""},
+        {"only the attribute ID: no value to show", Bytes({0x10, 0x41, 0, 0}), ""},
+        {"seven bytes", Bytes({0x10, 0x41, 0, 0, 0x01, 0, 0}), ""},
         {"no bytes", Bytes({}), ""},
     };
     for (const tCase& c : cases) {
@@ -226,7 +226,7 @@ TEST(ScalarFormat, PairShowsOnlyTheValuesName) {
 }
 
 TEST(ScalarFormat, OtherTypesGoToTheHostWithoutTheCall) {
-    IQoKivoLoggerImpl input = AttributeRecord(kMeasType);
+    IQoKivoLoggerImpl input = AttributeRecord(kInKind);
     TestCall call(&input);
     IQoKivoLoggerImpl record;
     record.AddInt(kParamInt32, "n", 1);

@@ -10,7 +10,7 @@ namespace {
 
 TEST(StatusDescription, TheNumberAtTheStartOfTheTextIsAskedOfTheHost) {
     CQOKivoLocalization::ClearStatusDescriptors();
-    CQOKivoLocalization::SetStatusDescriptor(-200, "Device not found");
+    CQOKivoLocalization::SetStatusDescriptor(-1042, "The channel is not known");
     CQOKivoLocalization::SetStatusDescriptor(17, "Warning seventeen");
     CQOKivoLocalization::SetStatusDescriptor(0, "Success");
 
@@ -19,18 +19,18 @@ TEST(StatusDescription, TheNumberAtTheStartOfTheTextIsAskedOfTheHost) {
         bool found;
         const char* description;
     } cases[] = {
-        {"-200", true, "Device not found"},
-        {"   -200", true, "Device not found"},
-        {"-200 (0xFFFFFF38)", true, "Device not found"},
+        {"-1042", true, "The channel is not known"},
+        {"   -1042", true, "The channel is not known"},
+        {"-1042 (0xFFFFFBEE)", true, "The channel is not known"},
         {"+17", true, "Warning seventeen"},
         {"17", true, "Warning seventeen"},
-        {"-2001", false, "kept"},  // the whole number, not a prefix of it
+        {"-10421", false, "kept"},  // the whole number, not a prefix of it
         {"42", false, "kept"},     // the host has no description
         {"0", false, "kept"},      // success has none, whatever the host's table says
         {"  0", false, "kept"},
         {"", false, "kept"},
         {"no number", false, "kept"},
-        {"x-200", false, "kept"},
+        {"x-1042", false, "kept"},
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE(std::string("\"") + c.status + "\"");

@@ -22,41 +22,41 @@ TEST(UnboundDatabase, EveryLookupFailsAndLeavesTheBufferAlone) {
     for (int32_t kind : {1, 0}) {
         SCOPED_TRACE(kind);
         tText attribute;
-        EXPECT_FALSE(LookupAttributeName(database, kind, kMeasType, *reinterpret_cast<tNameBuffer*>(attribute.bytes)));
+        EXPECT_FALSE(LookupAttributeName(database, kind, kInKind, *reinterpret_cast<tNameBuffer*>(attribute.bytes)));
         EXPECT_TRUE(attribute.Untouched());
         tText value;
         EXPECT_FALSE(
-            LookupEnumString(database, kind, kMeasType, kVoltage, *reinterpret_cast<tNameBuffer*>(value.bytes)));
+            LookupEnumString(database, kind, kInKind, kVoltage, *reinterpret_cast<tNameBuffer*>(value.bytes)));
         EXPECT_TRUE(value.Untouched());
     }
 }
 
 TEST(UnboundDatabase, NamesBecomeNumbers) {
-    IQoKivoLoggerImpl input = AttributeRecord(kMeasType);
+    IQoKivoLoggerImpl input = AttributeRecord(kInKind);
     TestCall call(&input);
     IQoKivoLoggerImpl record;
-    record.AddUInt32(kParamSetAttributeId, "id", kMeasType);
+    record.AddUInt32(kParamSetAttributeId, "id", kInKind);
     record.AddUInt32(kParamAttributeValue, "value", kVoltage);
-    record.AddUInt32Array(kParamAttributeIdValuePair, "pair", {kMeasType, kCurrent});
+    record.AddUInt32Array(kParamAttributeIdValuePair, "pair", {kInKind, kCurrent});
     tText text;
     GetDaqFormat()->FormatCallArgScalar(&record, 0, text.bytes, false, nullptr, &call);
-    EXPECT_EQ(text.Str(), "4096");
+    EXPECT_EQ(text.Str(), "16656");
     GetDaqFormat()->FormatCallArgScalar(&record, 1, text.bytes, false, nullptr, &call);
-    EXPECT_EQ(text.Str(), "10322");
+    EXPECT_EQ(text.Str(), "1");
     GetDaqFormat()->FormatCallArgScalar(&record, 2, text.bytes, false, nullptr, &call);
-    EXPECT_EQ(text.Str(), "10134");
+    EXPECT_EQ(text.Str(), "2");
 
     IQoKivoLoggerImpl array;
     array.AddUInt32Array(kParamAttributeValueArray, "values", {kVoltage, kCurrent});
     GetDaqFormat()->FormatCallArgArray(&array, 0, text.bytes, false, &call);
-    EXPECT_EQ(text.Str(), "{0x00002852,0x00002796}");
+    EXPECT_EQ(text.Str(), "{0x00000001,0x00000002}");
     tText line;
     line.bytes[0] = '\0';
     int32_t out1 = 0;
     int32_t out2 = 0;
     const uint32_t element = kVoltage;
     GetDaqFormat()->FormatDataLine(kParamAttributeValueArray, 0, &element, line.bytes, 4, 4, out1, out2, &call);
-    EXPECT_EQ(line.Str(), "00002852");
+    EXPECT_EQ(line.Str(), "00000001");
 }
 
 }  // namespace

@@ -93,14 +93,14 @@ TEST(KivoUtility, TextsMadeInsideTheHostLibrariesAreFreedByTheirCaller) {
 
 TEST(QOKivoLocalization, DescriptionsComeFromTheHostsTableOnly) {
     CQOKivoLocalization::ClearStatusDescriptors();
-    CQOKivoLocalization::SetStatusDescriptor(-200, "Timeout expired.");
+    CQOKivoLocalization::SetStatusDescriptor(-1008, "The wait for the samples ran out.");
     std::string description = "untouched";
-    EXPECT_FALSE(CQOKivoLocalization::LookupStatusDescriptor(-201, "", description));
+    EXPECT_FALSE(CQOKivoLocalization::LookupStatusDescriptor(-1009, "", description));
     EXPECT_EQ(description, "untouched");
-    EXPECT_TRUE(CQOKivoLocalization::LookupStatusDescriptor(-200, "", description));
-    EXPECT_EQ(description, "Timeout expired.");
+    EXPECT_TRUE(CQOKivoLocalization::LookupStatusDescriptor(-1008, "", description));
+    EXPECT_EQ(description, "The wait for the samples ran out.");
     CQOKivoLocalization::ClearStatusDescriptors();
     description = "untouched";
-    EXPECT_FALSE(CQOKivoLocalization::LookupStatusDescriptor(-200, "", description));
+    EXPECT_FALSE(CQOKivoLocalization::LookupStatusDescriptor(-1008, "", description));
     EXPECT_EQ(description, "untouched");
 }

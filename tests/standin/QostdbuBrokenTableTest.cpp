@@ -8,9 +8,9 @@ TEST(QostdbuBrokenTable, AnswersNoNamesAndWritesNothing) {
     ASSERT_NE(attributeName, nullptr);
     ASSERT_NE(enumString, nullptr);
     tNameBuffer buffer;
-    // AI_Max is readable in every broken table; the sample table beside the library must not be used either.
-    EXPECT_NE(attributeName(0x1234A800, 0, 0, 0, buffer.units, &buffer.capacity), 0);
-    EXPECT_NE(attributeName(0x1234A1F5, 0, 0, 0, buffer.units, &buffer.capacity), 0);
-    EXPECT_NE(enumString(0, 0, 0x1234A1F5, 10322, buffer.units, &buffer.capacity), 0);
+    // IN_RANGE_HIGH is readable in every broken table; the sample table beside the library must not be used either.
+    EXPECT_NE(attributeName(0x4101, 0, 0, 0, buffer.units, &buffer.capacity), 0);
+    EXPECT_NE(attributeName(0x4110, 0, 0, 0, buffer.units, &buffer.capacity), 0);
+    EXPECT_NE(enumString(0, 0, 0x4110, 1, buffer.units, &buffer.capacity), 0);
     EXPECT_TRUE(buffer.Untouched());
 }

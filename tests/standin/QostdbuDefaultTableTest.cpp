@@ -9,12 +9,12 @@ TEST(QostdbuDefaultTable, AnswersFromTheTableBesideTheLibrary) {
     ASSERT_NE(enumString, nullptr);
 
     tNameBuffer name;
-    ASSERT_EQ(attributeName(0x1234A1F5, 0, 0, 0, name.units, &name.capacity), 0);
-    EXPECT_EQ(name.Text(), u"AI_MeasType");
+    ASSERT_EQ(attributeName(0x4110, 0, 0, 0, name.units, &name.capacity), 0);
+    EXPECT_EQ(name.Text(), u"IN_KIND");
     tNameBuffer graphical;
-    ASSERT_EQ(attributeName(0x1234A1F5, 1, 0, 0, graphical.units, &graphical.capacity), 0);
-    EXPECT_EQ(graphical.Text(), u"Measurement Type");
+    ASSERT_EQ(attributeName(0x4110, 1, 0, 0, graphical.units, &graphical.capacity), 0);
+    EXPECT_EQ(graphical.Text(), u"Input Kind");
     tNameBuffer member;
-    ASSERT_EQ(enumString(1, 0, 0x1234A1F5, 10303, member.units, &member.capacity), 0);
-    EXPECT_EQ(member.Text(), u"Thermocouple");
+    ASSERT_EQ(enumString(1, 0, 0x4110, 3, member.units, &member.capacity), 0);
+    EXPECT_EQ(member.Text(), u"Probe Temperature");
 }

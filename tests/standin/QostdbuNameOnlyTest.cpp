@@ -8,6 +8,6 @@ TEST(QostdbuNameOnly, ExportsOnlyTheAttributeNameEntryPoint) {
     tDatabaseEntry attributeName = library.AttributeName();
     ASSERT_NE(attributeName, nullptr);
     tNameBuffer buffer;
-    EXPECT_EQ(attributeName(0x1234B001, 1, 0, 0, buffer.units, &buffer.capacity), 0);
-    EXPECT_EQ(buffer.Text(), u"Sample Timing Type");
+    EXPECT_EQ(attributeName(0x4201, 1, 0, 0, buffer.units, &buffer.capacity), 0);
+    EXPECT_EQ(buffer.Text(), u"Clock Source");
 }

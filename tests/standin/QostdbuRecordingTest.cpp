@@ -42,19 +42,19 @@ protected:
 TEST_F(QostdbuRecording, RecordsEveryCallAndSpoilsTheCapacity) {
     tNameBuffer name;
     name.capacity = 128;
-    EXPECT_EQ(attributeName(0x1234B001, 1, 0, 0, name.units, &name.capacity), 0);
-    EXPECT_EQ(name.Text(), u"Sample Timing Type") << "the answers are the sample's";
+    EXPECT_EQ(attributeName(0x4201, 1, 0, 0, name.units, &name.capacity), 0);
+    EXPECT_EQ(name.Text(), u"Clock Source") << "the answers are the sample's";
     EXPECT_EQ(name.capacity, 7) << "the capacity is rewritten after the call";
 
     // The second call passes the spoilt capacity on: the record shows it, and the name no longer fits.
-    EXPECT_NE(enumString(1, 0, 0x1234B001, 10388, name.units, &name.capacity), 0);
+    EXPECT_NE(enumString(1, 0, 0x4201, 3, name.units, &name.capacity), 0);
     int32_t capacity = 40;
-    EXPECT_NE(enumString(0, 5, 0x1234B001, 10390, nullptr, &capacity), 0) << "a null buffer is refused";
+    EXPECT_NE(enumString(0, 5, 0x4201, 1, nullptr, &capacity), 0) << "a null buffer is refused";
 
     ASSERT_EQ(count(), 3);
-    EXPECT_EQ(Call(0), (tRecord{0, 0x1234B001, 1, 0, 0, 1, 128}));
-    EXPECT_EQ(Call(1), (tRecord{1, 1, 0, 0x1234B001, 10388, 1, 7}));
-    EXPECT_EQ(Call(2), (tRecord{1, 0, 5, 0x1234B001, 10390, 0, 40}));
+    EXPECT_EQ(Call(0), (tRecord{0, 0x4201, 1, 0, 0, 1, 128}));
+    EXPECT_EQ(Call(1), (tRecord{1, 1, 0, 0x4201, 3, 1, 7}));
+    EXPECT_EQ(Call(2), (tRecord{1, 0, 5, 0x4201, 1, 0, 40}));
     EXPECT_EQ(capacity, 7);
     tRecord untouched;
     untouched.fill(-99);
@@ -68,13 +68,13 @@ TEST_F(QostdbuRecording, RecordsEveryCallAndSpoilsTheCapacity) {
 TEST_F(QostdbuRecording, ForcedStatusIsReturnedWithoutWriting) {
     force(-17);
     tNameBuffer buffer;
-    EXPECT_EQ(attributeName(0x1234B001, 0, 0, 0, buffer.units, &buffer.capacity), -17);
+    EXPECT_EQ(attributeName(0x4201, 0, 0, 0, buffer.units, &buffer.capacity), -17);
     buffer.capacity = 128;
-    EXPECT_EQ(enumString(0, 0, 0x1234B001, 10388, buffer.units, &buffer.capacity), -17);
+    EXPECT_EQ(enumString(0, 0, 0x4201, 3, buffer.units, &buffer.capacity), -17);
     EXPECT_TRUE(buffer.Untouched());
     EXPECT_EQ(count(), 2) << "forced calls are recorded too";
     force(0);
     buffer.capacity = 128;
-    EXPECT_EQ(attributeName(0x1234B001, 0, 0, 0, buffer.units, &buffer.capacity), 0);
-    EXPECT_EQ(buffer.Text(), u"SampTimingType");
+    EXPECT_EQ(attributeName(0x4201, 0, 0, 0, buffer.units, &buffer.capacity), 0);
+    EXPECT_EQ(buffer.Text(), u"CLK_SOURCE");
 }

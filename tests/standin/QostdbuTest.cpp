@@ -25,13 +25,13 @@ TEST_F(Qostdbu, AttributeNamesAndGraphicalNames) {
         int32_t flag;
         const char16_t* name;
     } cases[] = {
-        {0x1234A800, 0, u"AI_Max"},
-        {0x1234A800, 1, u"AI_Max"},  // no graphical name of its own
-        {0x1234B001, 0, u"SampTimingType"},
-        {0x1234B001, 1, u"Sample Timing Type"},
-        {0x1234B001, 2, u"SampTimingType"},  // only the flag 1 selects the graphical name
+        {0x4101, 0, u"IN_RANGE_HIGH"},
+        {0x4101, 1, u"IN_RANGE_HIGH"},  // no graphical name of its own
+        {0x4201, 0, u"CLK_SOURCE"},
+        {0x4201, 1, u"Clock Source"},
+        {0x4201, 2, u"CLK_SOURCE"},  // only the flag 1 selects the graphical name
         {0xFFFFFFFF, 0, u"AllBits"},
-        {4096, 0, u"Temp\u00E9rature \U0001D11E"},
+        {0x44F0, 0, u"Temp\u00E9rature \U0001D11E"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
@@ -49,9 +49,9 @@ TEST_F(Qostdbu, EnumerationNamesByAttributeAndValue) {
         int32_t flag;
         const char16_t* name;
     } cases[] = {
-        {0x1234B001, 10388, 0, u"SampClk"},
-        {0x1234B001, 10388, 1, u"Sample Clock"},
-        {0x1234B001, 10390, 1, u"OnDemand"},
+        {0x4201, 3, 0, u"OnRequest"},
+        {0x4201, 3, 1, u"On Request"},
+        {0x4201, 1, 1, u"Internal"},  // no graphical name of its own
         {0xFFFFFFFF, 0xFFFFFFFF, 0, u"Max"},
     };
     for (const auto& c : cases) {
@@ -74,7 +74,7 @@ TEST_F(Qostdbu, NameThatDoesNotFitTheCapacityIsNotWritten) {
         SCOPED_TRACE(c.capacity);
         tNameBuffer buffer;
         buffer.capacity = c.capacity;
-        const int32_t status = attributeName(4097, 0, 0, 0, buffer.units, &buffer.capacity);
+        const int32_t status = attributeName(0x44F1, 0, 0, 0, buffer.units, &buffer.capacity);
         if (c.written) {
             EXPECT_EQ(status, 0);
             EXPECT_EQ(buffer.Text(), u"ExactlyTwelve");
@@ -83,24 +83,24 @@ TEST_F(Qostdbu, NameThatDoesNotFitTheCapacityIsNotWritten) {
             EXPECT_TRUE(buffer.Untouched());
         }
     }
-    // The capacity is measured against the name the flag selects: "SampClk" needs 8 units, "Sample Clock" 13.
+    // The capacity is measured against the name the flag selects: "OnRequest" needs 10 units, "On Request" 11.
     tNameBuffer graphical;
-    graphical.capacity = 12;
-    EXPECT_NE(enumString(1, 0, 0x1234B001, 10388, graphical.units, &graphical.capacity), 0);
+    graphical.capacity = 10;
+    EXPECT_NE(enumString(1, 0, 0x4201, 3, graphical.units, &graphical.capacity), 0);
     EXPECT_TRUE(graphical.Untouched());
     tNameBuffer plain;
-    plain.capacity = 12;
-    EXPECT_EQ(enumString(0, 0, 0x1234B001, 10388, plain.units, &plain.capacity), 0);
-    EXPECT_EQ(plain.Text(), u"SampClk");
+    plain.capacity = 10;
+    EXPECT_EQ(enumString(0, 0, 0x4201, 3, plain.units, &plain.capacity), 0);
+    EXPECT_EQ(plain.Text(), u"OnRequest");
 }
 
 TEST_F(Qostdbu, UnknownAttributeOrValueHasNoName) {
     tNameBuffer buffer;
     EXPECT_NE(attributeName(0x0BADF00D, 0, 0, 0, buffer.units, &buffer.capacity), 0);
-    EXPECT_NE(enumString(0, 0, 0x0BADF00D, 10388, buffer.units, &buffer.capacity), 0);
-    EXPECT_NE(enumString(0, 0, 0x1234B001, 1, buffer.units, &buffer.capacity), 0) << "known attribute, unknown value";
-    EXPECT_NE(enumString(0, 0, 0x1234A800, 0, buffer.units, &buffer.capacity), 0) << "attribute without values";
+    EXPECT_NE(enumString(0, 0, 0x0BADF00D, 3, buffer.units, &buffer.capacity), 0);
+    EXPECT_NE(enumString(0, 0, 0x4201, 2, buffer.units, &buffer.capacity), 0) << "known attribute, unknown value";
+    EXPECT_NE(enumString(0, 0, 0x4101, 0, buffer.units, &buffer.capacity), 0) << "attribute without values";
     EXPECT_TRUE(buffer.Untouched());
-    EXPECT_NE(attributeName(0x1234A800, 0, 0, 0, nullptr, &buffer.capacity), 0);
-    EXPECT_NE(attributeName(0x1234A800, 0, 0, 0, buffer.units, nullptr), 0);
+    EXPECT_NE(attributeName(0x4101, 0, 0, 0, nullptr, &buffer.capacity), 0);
+    EXPECT_NE(attributeName(0x4101, 0, 0, 0, buffer.units, nullptr), 0);
 }

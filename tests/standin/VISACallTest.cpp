@@ -88,9 +88,10 @@ TEST(VISACall, StatusIsTheReturnValueEntryInDecimalOrHexadecimal) {
         const char* text;
         const char* hex;
     } cases[] = {
-        {-200, "-200", "0xFFFFFF38"},
+        {-1042, "-1042", "0xFFFFFBEE"},
         {0, "0", "0x00000000"},
-        {1073676294, "1073676294", "0x3FFF0006"},
+        {1003, "1003", "0x000003EB"},
+        {INT32_MAX, "2147483647", "0x7FFFFFFF"},
         {INT32_MIN, "-2147483648", "0x80000000"},
     };
     for (const auto& c : cases) {
@@ -114,7 +115,7 @@ TEST(VISACall, StatusIsEmptyWithoutOutputRecordOrReturnValueEntry) {
     for (int32_t index : {-1, 1, 5}) {
         SCOPED_TRACE(index);
         IQoKivoLoggerImpl output;
-        output.AddInt(23, "status", -200);
+        output.AddInt(23, "status", -1042);
         output.SetReturnValueIndex(index);
         TestCall withOutput;
         withOutput.Output(&output);
@@ -208,30 +209,60 @@ TEST(VISACall, DescriptionsInTheCBindingAndGraphicalForms) {
     input.AddParam(kParamInt16Array, "data", elements, sizeof elements);
     input.AddInt(23, "hidden", 9);
     input.SetParamIgnored(3, true);
-    output.AddInt(23, "status", -200);
+    output.AddInt(23, "status", -1042);
     output.SetReturnValueIndex(0);
 
     CBindingCall cCall;
-    cCall.SetCallName("Read");
+    cCall.SetCallName("acqReadBytes");
     cCall.Input(&input);
-    EXPECT_EQ(cCall.GetDescription(), "Read(5, 0x0000001F, {1, -2})");
+    EXPECT_EQ(cCall.GetDescription(), "acqReadBytes(5, 0x0000001F, {1, -2})");
     cCall.Output(&output);
-    EXPECT_EQ(cCall.GetDescription(), "Read(5, 0x0000001F, {1, -2}) -> (-200)");
+    EXPECT_EQ(cCall.GetDescription(), "acqReadBytes(5, 0x0000001F, {1, -2}) -> (-1042)");
     EXPECT_EQ(cCall.FormatColumnText(kColumnDescription), cCall.GetDescription());
 
     TestCall vxCall;
-    vxCall.SetCallName("Read");
+    vxCall.SetCallName("Reading");
     vxCall.Input(&input);
-    EXPECT_EQ(vxCall.GetDescription(), "Read {5 | 0x0000001F | {1, -2}}");
+    EXPECT_EQ(vxCall.GetDescription(), "[Reading] {5 | 0x0000001F | {1, -2}}") << "no attribute ID entry, no verb";
     vxCall.Output(&output);
-    EXPECT_EQ(vxCall.GetDescription(), "Read {5 | 0x0000001F | {1, -2}} => {-200}");
+    EXPECT_EQ(vxCall.GetDescription(), "[Reading] {5 | 0x0000001F | {1, -2}} => {-1042}");
+}
+
+TEST(VISACall, GraphicalDescriptionSaysWhetherThePropertyIsSetOrGot) {
+    // The first attribute ID entry of the input record gives the verb, wherever it stands.
+    const struct {
+        const char* label;
+        int32_t firstType;
+        int32_t secondType;
+        const char* input;
+        const char* output;
+    } cases[] = {
+        {"set", 23, kParamSetAttributeId, "[Clock] set {3 | 16901}", "[Clock] set {3 | 16901} => {0}"},
+        {"get", 23, kParamGetAttributeId, "[Clock] get {3 | 16901}", "[Clock] get {3 | 16901} => {0}"},
+        {"the first of two", kParamGetAttributeId, kParamSetAttributeId, "[Clock] get {3 | 16901}",
+         "[Clock] get {3 | 16901} => {0}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        IQoKivoLoggerImpl input, output;
+        input.AddInt(c.firstType, "first", 3);
+        input.AddUInt32(c.secondType, "attribute", 0x4205);
+        output.AddInt(23, "status", 0);
+        output.SetReturnValueIndex(0);
+        TestCall call;
+        call.SetCallName("Clock");
+        call.Input(&input);
+        EXPECT_EQ(call.GetDescription(), c.input);
+        call.Output(&output);
+        EXPECT_EQ(call.GetDescription(), c.output);
+    }
 }
 
 TEST(VISACall, CloneCopiesTheBufferListAndSharesTheRecords) {
     IQoKivoLoggerImpl input;
     input.AddInt(23, "count", 1);
     TestCall call;
-    call.SetCallName("Write");
+    call.SetCallName("acqWriteBytes");
     call.SetNumber(4);
     call.Input(&input);
     call.AddBuffer("data", kBufferInInput, 0);
@@ -248,11 +279,11 @@ TEST(VISACall, CloneCopiesTheBufferListAndSharesTheRecords) {
 
 TEST(QOCall, ShowPropertiesTitlesTheCallAndAddsTheGeneralPage) {
     TestCall call;
-    call.SetCallName("ReadAnalog");
+    call.SetCallName("acqReadSamples");
     std::string title = "old title";
     std::vector<std::string> pages;
     call.ShowProperties(title, pages);
-    EXPECT_EQ(title, "ReadAnalog");
+    EXPECT_EQ(title, "acqReadSamples");
     EXPECT_EQ(pages, std::vector<std::string>{"C:/QoKivo/PropPagesGeneral.vxb/General.vi"});
 }
 

@@ -157,10 +157,10 @@ TEST(TraceReader, ValuesBecomeTheRecordsBytes) {
         {R"({"name":"a","type":23,"int":-2})", std::string("\xFE\xFF\xFF\xFF", 4)},
         {R"({"name":"a","type":21,"int":-2,"size":1})", std::string("\xFE", 1)},
         {R"({"name":"a","type":21,"int":258,"size":2})", std::string("\x02\x01", 2)},
-        {R"({"name":"a","type":101,"uint":305439411})", std::string("\xB3\xA2\x34\x12", 4)},
+        {R"({"name":"a","type":101,"uint":1582633524})", std::string("\x34\x12\x55\x5E", 4)},
         {R"({"name":"a","type":102,"uints":[1,4294967295]})", std::string("\x01\x00\x00\x00\xFF\xFF\xFF\xFF", 8)},
         {R"({"name":"a","type":102,"uints":[]})", std::string()},
-        {R"({"name":"a","type":41,"text":"D\u00e9v"})", std::string("D\xC3\xA9v", 4)},
+        {R"({"name":"a","type":41,"text":"d\u00e9bit"})", std::string("d\xC3\xA9" "bit", 6)},
         {R"({"name":"a","type":6,"hex":"00fFa0"})", std::string("\x00\xFF\xA0", 3)},
     };
     for (const tCase& c : cases) {
@@ -195,7 +195,7 @@ TEST(TraceReader, AbsentFieldsTakeTheirDefaults) {
 }
 
 TEST(TraceReader, RecordAndStatusFieldsAreKept) {
-    const tTrace trace = ParseTrace(R"({"statusDescriptions":{"-200077":"Not supported.","+12":"Twelve"},
+    const tTrace trace = ParseTrace(R"({"statusDescriptions":{"-1017":"Not allowed.","+12":"Twelve"},
         "calls":[{"name":"f","input":{"category":5,"interfaceKind":1,"interfaceName":"VX","returnIndex":2,
         "errorStatus":true,"params":[{"name":"p","type":41,"text":"ab","truncated":true,"dataFormat":3,
         "ignored":true}]},"buffers":[{"name":"p","direction":2,"param":0}]}]})");
@@ -203,8 +203,8 @@ TEST(TraceReader, RecordAndStatusFieldsAreKept) {
     // The reader keeps the file's order of keys as the JSON library gives it: sorted.
     EXPECT_EQ(trace.statusDescriptions[0].first, 12);
     EXPECT_EQ(trace.statusDescriptions[0].second, "Twelve");
-    EXPECT_EQ(trace.statusDescriptions[1].first, -200077);
-    EXPECT_EQ(trace.statusDescriptions[1].second, "Not supported.");
+    EXPECT_EQ(trace.statusDescriptions[1].first, -1017);
+    EXPECT_EQ(trace.statusDescriptions[1].second, "Not allowed.");
     const auto& input = *trace.calls[0].input;
     EXPECT_EQ(input.category, 5);
     EXPECT_EQ(input.interfaceKind, 1);

@@ -16,7 +16,7 @@ TEST(Utf8ToAnsi, GivesTheCodePageByteOrAQuestionMark) {
         std::string ansi;
     } cases[] = {
         {"empty", "", ""},
-        {"ASCII unchanged", "Dev1/ai0 \"x\"", "Dev1/ai0 \"x\""},
+        {"ASCII unchanged", "rack0/in0 \"x\"", "rack0/in0 \"x\""},
         {"e acute", "Mesure_Temp\xC3\xA9rature", "Mesure_Temp\xE9rature"},
         {"no-break space", "\xC2\xA0", "\xA0"},
         {"y diaeresis, the last byte", "\xC3\xBF", "\xFF"},
