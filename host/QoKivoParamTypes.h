@@ -15,7 +15,7 @@ constexpr int32_t kParamUInt32Array = 12;
 constexpr int32_t kParamFloat32Array = 18;
 constexpr int32_t kParamFloat64Array = 20;
 
-// A session or task handle, shown by the host's driver formatter in hexadecimal.
+// A session handle, shown by the host's driver formatter in hexadecimal.
 constexpr int32_t kParamSessionHandle = 1;
 
 constexpr int32_t kParamBool = 21;                    // 1, 2 or 4 bytes

@@ -29,7 +29,7 @@ struct tAttribute {
 
 using tTable = std::map<uint32_t, tAttribute>;
 
-// A 32-bit number: a JSON number, or a text such as "0x1234ABCD" (hexadecimal is easier to read in a table
+// A 32-bit number: a JSON number, or a text such as "0x4111" (hexadecimal is easier to read in a table
 // of attribute IDs).
 std::optional<uint32_t> ReadNumber(const nlohmann::json& item) {
     if (item.is_number_unsigned()) {
