@@ -88,7 +88,10 @@ for condition in bare database; do
             cat "$out/$case.build.stderr" >&2
             failed=1
         elif ! cmp -s "$out/$case.build.status" "$out/$case.installed.status"; then
-            echo "$case: the installed viewer ended with status $(cat "$out/$case.installed.status"):" >&2
+            status=$(cat "$out/$case.installed.status")
+            echo "$case: the installed viewer ended with status $status:" >&2
+            [ "$status" != 53 ] || [ "$platform" != win32 ] ||
+                echo "(under Wine: a DLL that it needs is missing; WINEDEBUG=err+module names it)" >&2
             cat "$out/$case.installed.stderr" >&2
             failed=1
         elif ! cmp -s "$out/$case.build.stdout" "$out/$case.installed.stdout"; then
