@@ -10,6 +10,10 @@
 function(kivo_install target)
     cmake_parse_arguments(I "" "DESTINATION;DESCRIPTION" "" ${ARGN})
     kivo_describe(${target} "${I_DESCRIPTION}")
+    # Linked once with the installed RUNPATH ($ORIGIN, as in the build tree): rewriting it at install time
+    # would make CMake leave an empty entry in the build tree's RUNPATH, and the loader reads an empty
+    # entry as the current directory.
+    set_target_properties(${target} PROPERTIES BUILD_WITH_INSTALL_RPATH ON)
     install(TARGETS ${target}
             RUNTIME DESTINATION "${I_DESTINATION}"
             LIBRARY DESTINATION "${I_DESTINATION}"

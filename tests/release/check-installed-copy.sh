@@ -3,8 +3,9 @@
 # unpacked viewer on the unpacked sample session from another working directory, with none of the
 # variables that a build's tests set: what it writes and its exit status must be the build tree's, byte
 # for byte, under the same conditions. The win32 viewer runs under Wine in a fresh prefix of its own,
-# which is removed afterwards. Natively, every library the unpacked binaries need resolves inside the
-# unpacked tree or in the system's directories (none from the build tree).
+# which is removed afterwards. Natively, the unpacked binaries' RUNPATH is their own folder alone, and every
+# library they need resolves inside the unpacked tree or in the system's directories (none from the build
+# tree).
 #   check-installed-copy.sh native|win32 CMAKE PACKAGE BUILD-DIR WORK-DIR
 #
 # Two runs of each viewer, in the text and the JSON format:
@@ -107,6 +108,12 @@ done
 if [ "$platform" = native ]; then
     find "$installed" -type f \( -name kivo-view -o -name '*.so' \) >"$out/binaries"
     while IFS= read -r binary; do
+        # Only the binary's own folder: an empty entry would be the current directory.
+        runpath=$(readelf -d "$binary" | sed -n 's/^.*(RUNPATH) *Library runpath: \[\(.*\)\]$/\1/p')
+        if [ "$runpath" != '$ORIGIN' ]; then
+            echo "$binary: RUNPATH is \"$runpath\", not \"\$ORIGIN\"" >&2
+            failed=1
+        fi
         env -i ldd "$binary" >"$out/ldd" 2>&1 || { echo "ldd $binary failed:" >&2; cat "$out/ldd" >&2; failed=1; }
         if grep 'not found' "$out/ldd" >&2; then
             echo "$binary: libraries not found" >&2
