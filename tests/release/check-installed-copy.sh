@@ -48,6 +48,7 @@ if [ "$platform" = win32 ]; then
         rm -rf "$prefix"
     }
     trap 'stop_wine "$@"' EXIT
+    trap 'exit 1' INT TERM
     # Its descriptors detached, so that the server it starts does not hold the test's output open.
     env -i "$@" "$(command -v wineboot)" --init >"$out/wineboot.log" 2>&1 </dev/null
     library_path=WINEPATH
