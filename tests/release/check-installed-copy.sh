@@ -1,0 +1,132 @@
+#!/bin/sh
+# Unpacks a package into a fresh folder whose path holds a space and a letter beyond ASCII, and runs the
+# unpacked viewer on the unpacked sample session from another working directory, with none of the
+# variables that a build's tests set: what it writes and its exit status must be the build tree's, byte
+# for byte, under the same conditions. The win32 viewer runs under Wine in a fresh prefix of its own,
+# which is removed afterwards. Natively, the unpacked binaries' RUNPATH is their own folder alone, and every
+# library they need resolves inside the unpacked tree or in the system's directories (none from the build
+# tree).
+#   check-installed-copy.sh native|win32 CMAKE PACKAGE BUILD-DIR WORK-DIR
+#
+# Two runs of each viewer, in the text and the JSON format:
+#   bare      no variable at all; under Wine only Wine's own: its prefix, its silence, no Gecko or Mono
+#             installation, PATH for its helpers (the Windows side does not see it), and a UTF-8 locale
+#             (LANG, which leaves the ANSI code page at 1252), without which Wine cannot open a file
+#             whose Unix name goes beyond ASCII;
+#   database  the same with the tree's own sample database folder on the system's library search
+#             (LD_LIBRARY_PATH natively, WINEPATH under Wine), as a host installation would have one.
+set -eu
+platform=$1
+cmake=$2
+package=$(cd "$(dirname "$3")" && pwd)/$(basename "$3")
+build=$(cd "$4" && pwd)
+mkdir -p "$5"
+work=$(cd "$5" && pwd)
+
+top=$(basename "$package")
+top=${top%.zip}
+top=${top%.tar.gz}
+rm -rf "$work"/*
+unpacked="$work/fresh copy ü"
+elsewhere="$work/elsewhere"
+out="$work/out"
+mkdir -p "$unpacked" "$elsewhere" "$out"
+(cd "$unpacked" && "$cmake" -E tar xf "$package")
+installed="$unpacked/$top"
+[ -d "$installed/bin" ] || { echo "$package has no $top/bin" >&2; exit 1; }
+
+if [ "$platform" = win32 ]; then
+    viewer=kivo-view.exe
+    wine=$(command -v wine)
+    wineserver=$(command -v wineserver)
+    prefix="$work/wineprefix"
+    set -- "WINEPREFIX=$prefix" WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= PATH=/usr/bin:/bin \
+           LANG=C.UTF-8
+    stop_wine() {
+        env -i "$@" "$wineserver" -k >/dev/null 2>&1 </dev/null || true
+        env -i "$@" "$wineserver" -w >/dev/null 2>&1 </dev/null || true
+        rm -rf "$prefix"
+    }
+    trap 'stop_wine "$@"' EXIT
+    trap 'exit 1' INT TERM
+    # Its descriptors detached, so that the server it starts does not hold the test's output open.
+    env -i "$@" "$(command -v wineboot)" --init >"$out/wineboot.log" 2>&1 </dev/null
+    library_path=WINEPATH
+    launch=$wine
+else
+    viewer=kivo-view
+    set --
+    library_path=LD_LIBRARY_PATH
+    launch=
+fi
+
+failed=0
+
+# run TREE NAME VARIABLE...: TREE's viewer on TREE's sample session, from the other working directory.
+run() {
+    tree=$1
+    name=$2
+    shift 2
+    status=0
+    (cd "$elsewhere" && env -i "$@" $launch "$tree/bin/$viewer" $options "$tree/bin/samples/session.json" \
+        >"$out/$name.stdout" 2>"$out/$name.stderr" </dev/null) || status=$?
+    echo "$status" >"$out/$name.status"
+}
+
+for condition in bare database; do
+    for format in text json; do
+        options="--format $format"
+        case=$condition-$format
+        if [ "$condition" = database ]; then
+            run "$build" "$case.build" "$@" "$library_path=$build/bin/qostdbu/sample"
+            run "$installed" "$case.installed" "$@" "$library_path=$installed/bin/qostdbu/sample"
+        else
+            run "$build" "$case.build" "$@"
+            run "$installed" "$case.installed" "$@"
+        fi
+        if [ "$(cat "$out/$case.build.status")" != 0 ] || [ ! -s "$out/$case.build.stdout" ]; then
+            echo "$case: the build tree's viewer ended with status $(cat "$out/$case.build.status")" \
+                 "and $(wc -c <"$out/$case.build.stdout") bytes of output:" >&2
+            cat "$out/$case.build.stderr" >&2
+            failed=1
+        elif ! cmp -s "$out/$case.build.status" "$out/$case.installed.status"; then
+            status=$(cat "$out/$case.installed.status")
+            echo "$case: the installed viewer ended with status $status:" >&2
+            [ "$status" != 53 ] || [ "$platform" != win32 ] ||
+                echo "(under Wine: a DLL that it needs is missing; WINEDEBUG=err+module names it)" >&2
+            cat "$out/$case.installed.stderr" >&2
+            failed=1
+        elif ! cmp -s "$out/$case.build.stdout" "$out/$case.installed.stdout"; then
+            echo "$case: the installed viewer's output differs from the build tree's:" >&2
+            diff "$out/$case.build.stdout" "$out/$case.installed.stdout" | head -20 >&2
+            failed=1
+        else
+            echo "$case: the installed viewer's output is the build tree's ($(wc -c <"$out/$case.build.stdout") bytes)"
+        fi
+    done
+done
+
+if [ "$platform" = native ]; then
+    find "$installed" -type f \( -name kivo-view -o -name '*.so' \) >"$out/binaries"
+    while IFS= read -r binary; do
+        # Only the binary's own folder: an empty entry would be the current directory.
+        runpath=$(readelf -d "$binary" | sed -n 's/^.*(RUNPATH) *Library runpath: \[\(.*\)\]$/\1/p')
+        if [ "$runpath" != '$ORIGIN' ]; then
+            echo "$binary: RUNPATH is \"$runpath\", not \"\$ORIGIN\"" >&2
+            failed=1
+        fi
+        env -i ldd "$binary" >"$out/ldd" 2>&1 || { echo "ldd $binary failed:" >&2; cat "$out/ldd" >&2; failed=1; }
+        if grep 'not found' "$out/ldd" >&2; then
+            echo "$binary: libraries not found" >&2
+            failed=1
+        fi
+        sed -n 's/^.* => \(\/.*\) (0x[0-9a-f]*)$/\1/p' "$out/ldd" | while IFS= read -r library; do
+            case $library in
+            "$installed"/* | /lib/* | /lib64/* | /usr/lib/* | /usr/lib64/*) ;;
+            *) echo "$binary loads $library from outside the installation"; exit 1 ;;
+            esac
+        done >&2 || failed=1
+    done <"$out/binaries"
+fi
+
+exit "$failed"
