@@ -3,7 +3,7 @@
 # otherwise it prints the one command to run and stops.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ python3 googletest libgtest-dev libgmock-dev nlohmann-json3-dev
+packages=(cmake ninja-build g++ python3 googletest libgtest-dev libgmock-dev nlohmann-json3-dev libcli11-dev
           g++-mingw-w64-i686 wine wine32:i386 libbenchmark-dev valgrind clang libclang-rt-14-dev)
 
 missing=()
