@@ -30,6 +30,7 @@ struct tParser {
         app.set_help_flag("-h,--help", "Print this help and exit");
         app.footer(kFooter);
         app.allow_extras();  // unknown options and extra files get the viewer's own messages
+        app.allow_windows_style_options(false);  // "/dir/trace.json" is a file, also on Windows
         Value("--format", options.format, "text (default), json or html, written to standard output")
             ->type_name("FORMAT");
         Value("--color", options.color,
