@@ -27,14 +27,14 @@ struct tParser {
     tOptions options;
 
     tParser() {
-        app.set_help_flag("-h,--help", "Print this help and exit");
+        app.set_help_flag("-h,--help", "show this help");
         app.footer(kFooter);
         app.allow_extras();  // unknown options and extra files get the viewer's own messages
         app.allow_windows_style_options(false);  // "/dir/trace.json" is a file, also on Windows
         Value("--format", options.format, "text (default), json or html, written to standard output")
             ->type_name("FORMAT");
         Value("--color", options.color,
-              "colour the call list: auto (default: on a terminal, unless NO_COLOR is set), always or never")
+              "colour the call list: auto (default: on a terminal without NO_COLOR), always, never")
             ->type_name("WHEN");
         Value("--attributes", options.attributes,
               "the attribute table of the sample database (default: the bundled one)")
@@ -42,13 +42,12 @@ struct tParser {
         Value("--plugin", options.plugin, "the plug-in to load (default: the one beside this program)")
             ->type_name("PATH");
         Value("--database", options.database,
-              "a qostdbu library to load before the plug-in's first call, or \"system\" for the system's "
-              "search (default: the sample database beside this program, else system)")
+              "a qostdbu to load first, or system (default: the sample one beside this program)")
             ->type_name("PATH");
-        app.add_flag("--version", options.version, "Print the viewer's and the plug-in's version and exit");
+        app.add_flag("--version", options.version, "show the viewer's and the plug-in's version");
         app.add_flag("--parse-only", options.parseOnly)->group("");
         app.add_flag("--timings", options.timings)->group("");
-        app.add_option("TRACE", options.trace, "the trace file, or - for standard input");
+        app.add_option("TRACE", options.trace, "the trace file, or - for standard input")->type_name("");
     }
 
     // A value option: the last one given counts.
