@@ -1,13 +1,7 @@
-// The plug-in's exported entry points, as a host declares them. All use the C calling convention.
+// The plug-in's exported entry points, declared with the host's signatures of them.
 #pragma once
 
-#include <cstdint>
-
-#include "host/LStr.h"
-
-namespace nQoKivoLog210 {
-class IQoKivoCall;
-}
+#include "host/KivoPluginEntries.h"
 
 // The entry points leave the library although everything else is built hidden: the export list (a .def
 // file) names them for the DLL, and the version script can only publish symbols of default visibility.
@@ -17,21 +11,12 @@ class IQoKivoCall;
 #  define KIVO_PLUGIN_API __attribute__((visibility("default")))
 #endif
 
+// Declared with the host's own function types, so that a definition that strays from them does not build.
 extern "C" {
-
-// A new call object, owned by the host from then on; null when none can be made.
-KIVO_PLUGIN_API nQoKivoLog210::IQoKivoCall* KivoNewCall(void);
-
-// The property pages' data, for the host's current property call.
-KIVO_PLUGIN_API void Daq_Input_GetParamData(LStrArray** names, LStrArray** values);
-KIVO_PLUGIN_API void Daq_Output_GetParamData(LStrArray** names, LStrArray** values);
-KIVO_PLUGIN_API void Daq_Output_GetRetvalData(LStr** status, LStr** description);
-KIVO_PLUGIN_API void Daq_Buffer_GetBufferData(LStrArray** names);
-KIVO_PLUGIN_API void Daq_Buffer_GetParamData(int32_t index, LStr** text, LStrArray** lines);
-
-typedef nQoKivoLog210::IQoKivoCall* (*tKivoNewCall)(void);
-typedef void (*tGetParamData)(LStrArray** names, LStrArray** values);
-typedef void (*tGetRetvalData)(LStr** status, LStr** description);
-typedef void (*tGetBufferData)(LStrArray** names);
-typedef void (*tGetBufferParamData)(int32_t index, LStr** text, LStrArray** lines);
+KIVO_PLUGIN_API tKivoNewCallEntry KivoNewCall;
+KIVO_PLUGIN_API tGetParamDataEntry Daq_Input_GetParamData;
+KIVO_PLUGIN_API tGetParamDataEntry Daq_Output_GetParamData;
+KIVO_PLUGIN_API tGetRetvalDataEntry Daq_Output_GetRetvalData;
+KIVO_PLUGIN_API tGetBufferDataEntry Daq_Buffer_GetBufferData;
+KIVO_PLUGIN_API tGetBufferParamDataEntry Daq_Buffer_GetParamData;
 }

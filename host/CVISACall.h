@@ -57,8 +57,9 @@ protected:
     // The output record's return-value entry as a signed decimal number ("-1042"), "" when there is none.
     // With asText false, the same value as "0x%08X".
     std::string GetStatus(bool asText) const override;
-    // Lines of 16 bytes: "%08lX:  " with the byte offset, then the formatter's FormatDataLine. At most
-    // count lines are written. text and flag are not used.
+    // Lines of 16 bytes: "%08lX:  " with the byte offset, then the formatter's FormatDataLine, padded to
+    // the width of 16 bytes, then the bytes that it showed as printable ASCII ('.' for others) between bars:
+    // "00000000:  68 69 0A  ...  |hi.|". At most count lines are written. text and flag are not used.
     void FormatDataList(std::string* const lines, std::string& text, const tBufferInfo* info, bool flag,
                         int count) const override;
     // True for an entry that the host marked ignored; *flag, when given, receives the same answer.

@@ -2,8 +2,10 @@
 # Installs the Debian packages the builds and tests need, when they are missing. As root it installs them;
 # otherwise it prints the one command to run and stops.
 set -euo pipefail
+# All it says goes to standard error: the scripts that call it keep standard output for their own work.
+exec >&2
 
-packages=(cmake ninja-build g++ python3 googletest libgtest-dev libgmock-dev nlohmann-json3-dev
+packages=(cmake ninja-build g++ python3 googletest libgtest-dev libgmock-dev nlohmann-json3-dev libcli11-dev
           g++-mingw-w64-i686 wine wine32:i386 libbenchmark-dev valgrind clang libclang-rt-14-dev)
 
 missing=()

@@ -31,12 +31,17 @@ def tests_of(build, pattern):
     for test in json.loads(listing)["tests"]:
         command = test.get("command") or []
         expected = 0
+        stdin = None
         # A checking script that runs one of the build's programs after "--" (the viewer's tests): the
-        # program alone, which must end with the status the script expects.
+        # program alone, which must end with the status the script expects, with the standard input the
+        # script gives it and its stand-in for an empty argument replaced.
         if command and not is_program(os.path.realpath(command[0]), build) and "--" in command:
-            checked = command[command.index("--") + 1:]
-            if "--status" in command[:command.index("--")]:
-                expected = int(command[command.index("--status") + 1])
+            options = command[:command.index("--")]
+            checked = ["" if arg == "@empty@" else arg for arg in command[command.index("--") + 1:]]
+            if "--status" in options:
+                expected = int(options[options.index("--status") + 1])
+            if "--stdin" in options:
+                stdin = options[options.index("--stdin") + 1]
             command = checked
         if not command or not is_program(os.path.realpath(command[0]), build):
             continue
@@ -47,14 +52,15 @@ def tests_of(build, pattern):
         for item in properties.get("ENVIRONMENT", []):
             key, _, value = item.partition("=")
             env[key] = value
-        yield test["name"], command, env, properties.get("WORKING_DIRECTORY", build), expected
+        yield test["name"], command, env, properties.get("WORKING_DIRECTORY", build), expected, stdin
 
 
-def run(build, name, command, env, directory, expected):
+def run(build, name, command, env, directory, expected, stdin):
     log = os.path.join(build, "valgrind", re.sub(r"[^A-Za-z0-9_.-]", "_", name) + ".log")
     start = time.monotonic()
-    result = subprocess.run(VALGRIND + ["--log-file=" + log] + command, cwd=directory, env=env,
-                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=900)
+    with open(stdin or os.devnull, "rb") as source:
+        result = subprocess.run(VALGRIND + ["--log-file=" + log] + command, cwd=directory, env=env, stdin=source,
+                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=900)
     return name, result.returncode, expected, time.monotonic() - start, log, result.stdout
 
 

@@ -1,9 +1,11 @@
 // Loading the format plug-in by path, as the host does.
 #include "viewer/PluginLoader.h"
 
-#include "compat/Win32Api.h"
+#include "viewer/LibraryLoader.h"
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <unistd.h>
 #endif
 
@@ -11,34 +13,35 @@ namespace kivo::viewer {
 namespace {
 
 template <typename T>
-T Entry(HMODULE module, const std::string& path, const char* name) {
-    FARPROC address = GetProcAddress(module, name);
+T Entry(void* module, const std::string& path, const char* name) {
+    void* address = LibrarySymbol(module, name);
     if (address == nullptr) throw PluginError("plug-in " + path + " has no entry point " + name);
-    return reinterpret_cast<T>(reinterpret_cast<void (*)()>(address));
+    return reinterpret_cast<T>(address);
 }
 
 }  // namespace
 
 Plugin::Plugin(const std::string& path) {
-    HMODULE loaded = LoadLibraryA(path.c_str());
-    if (loaded == nullptr) {
-        throw PluginError("cannot load plug-in " + path + " (error " + std::to_string(GetLastError()) + ")");
-    }
+    std::string reason;
+    void* loaded = LoadLibraryFile(path, eDependencies::kProgramSearch, reason);
+    if (loaded == nullptr) throw PluginError("cannot load plug-in " + path + ": " + reason);
     module = loaded;
     try {
-        entries.newCall = Entry<tKivoNewCall>(loaded, path, "KivoNewCall");
-        entries.inputParamData = Entry<tGetParamData>(loaded, path, "Daq_Input_GetParamData");
-        entries.outputParamData = Entry<tGetParamData>(loaded, path, "Daq_Output_GetParamData");
-        entries.outputRetvalData = Entry<tGetRetvalData>(loaded, path, "Daq_Output_GetRetvalData");
-        entries.bufferData = Entry<tGetBufferData>(loaded, path, "Daq_Buffer_GetBufferData");
-        entries.bufferParamData = Entry<tGetBufferParamData>(loaded, path, "Daq_Buffer_GetParamData");
+        entries.newCall = Entry<tKivoNewCall>(loaded, path, kKivoNewCallName);
+        entries.inputParamData = Entry<tGetParamData>(loaded, path, kInputGetParamDataName);
+        entries.outputParamData = Entry<tGetParamData>(loaded, path, kOutputGetParamDataName);
+        entries.outputRetvalData = Entry<tGetRetvalData>(loaded, path, kOutputGetRetvalDataName);
+        entries.bufferData = Entry<tGetBufferData>(loaded, path, kBufferGetBufferDataName);
+        entries.bufferParamData = Entry<tGetBufferParamData>(loaded, path, kBufferGetParamDataName);
     } catch (...) {
-        FreeLibrary(loaded);
+        FreeLibraryFile(loaded);
         throw;
     }
 }
 
-Plugin::~Plugin() { FreeLibrary(static_cast<HMODULE>(module)); }
+Plugin::~Plugin() { FreeLibraryFile(module); }
+
+std::string Plugin::FilePath() const { return LibraryFilePath(module); }
 
 std::string ProgramDirectory() {
     std::string path;

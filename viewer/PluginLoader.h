@@ -4,11 +4,12 @@
 #include <stdexcept>
 #include <string>
 
-#include "exports/DaqExports.h"
+#include "host/KivoPluginEntries.h"
 
 namespace kivo::viewer {
 
-// The plug-in cannot be loaded or lacks an entry point: what() names its path and what is missing.
+// The plug-in cannot be loaded or lacks an entry point: what() names its path and the system's reason or
+// what is missing.
 class PluginError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -33,6 +34,8 @@ public:
     Plugin& operator=(const Plugin&) = delete;
 
     const tPluginEntries& Entries() const { return entries; }
+    // The file that the system loaded the plug-in from.
+    std::string FilePath() const;
 
 private:
     void* module = nullptr;

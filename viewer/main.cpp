@@ -1,5 +1,6 @@
 // kivo-view: shows a traced session of driver calls as the host would, through the format plug-in.
 #include <chrono>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,7 +15,10 @@
 #include <unistd.h>
 #endif
 
+#include "viewer/CommandLine.h"
+#include "viewer/DatabasePreload.h"
 #include "viewer/PluginLoader.h"
+#include "viewer/PluginVersion.h"
 #include "viewer/Renderers.h"
 #include "viewer/SessionRunner.h"
 #include "viewer/TraceReader.h"
@@ -26,85 +30,7 @@ using namespace kivo::viewer;
 
 constexpr int kExitFailure = 1;     // the output could not be written, or memory ran out
 constexpr int kExitBadInput = 2;    // the command line or the trace file
-constexpr int kExitBadPlugin = 3;   // the plug-in cannot be loaded or used
-
-constexpr const char kUsage[] =
-    "usage: kivo-view [--format text|json|html] [--color auto|always|never]\n"
-    "                 [--attributes FILE] [--plugin PATH] TRACE\n"
-    "\n"
-    "Shows the calls of a traced session (a JSON trace file) as the format plug-in presents them.\n"
-    "  --format      text (default), json or html, written to standard output\n"
-    "  --color       colour the call list on a terminal (auto: when standard output is one and NO_COLOR\n"
-    "                is not set)\n"
-    "  --attributes  the attribute table for the sample attribute database (default: the bundled one)\n"
-    "  --plugin      the plug-in to load (default: the one beside this program)\n"
-    "The attribute database is found through the system's library search, as the host finds it.\n"
-    "The trace's texts are UTF-8. The names of calls, parameters, interfaces and buffers and the status\n"
-    "descriptions go to the host in the system ANSI code page ('?' for a character it lacks); a parameter's\n"
-    "\"text\" value is the text's UTF-8 bytes, passed to the host unchanged.\n";
-
-struct tOptions {
-    std::string format = "text";
-    std::string color = "auto";
-    std::string attributes;
-    std::string plugin;
-    std::string trace;
-    bool parseOnly = false;  // only read and parse the JSON (for measuring)
-    bool timings = false;    // the time of each step on standard error
-};
-
-struct tUsageError {
-    std::string message;
-};
-
-// "--name value" or "--name=value".
-bool TakeValue(int argc, char** argv, int& i, const char* name, std::string& value) {
-    const std::size_t length = std::strlen(name);
-    if (std::strncmp(argv[i], name, length) != 0) return false;
-    if (argv[i][length] == '=') {
-        value = argv[i] + length + 1;
-        return true;
-    }
-    if (argv[i][length] != '\0') return false;
-    if (i + 1 >= argc) throw tUsageError{std::string(name) + " needs a value"};
-    value = argv[++i];
-    return true;
-}
-
-tOptions ParseOptions(int argc, char** argv) {
-    tOptions options;
-    bool endOfOptions = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (!endOfOptions && arg == "--") {
-            endOfOptions = true;
-        } else if (!endOfOptions && arg.size() > 1 && arg[0] == '-') {
-            if (TakeValue(argc, argv, i, "--format", options.format)) {
-                if (options.format != "text" && options.format != "json" && options.format != "html") {
-                    throw tUsageError{"--format must be text, json or html, not \"" + options.format + "\""};
-                }
-            } else if (TakeValue(argc, argv, i, "--color", options.color)) {
-                if (options.color != "auto" && options.color != "always" && options.color != "never") {
-                    throw tUsageError{"--color must be auto, always or never, not \"" + options.color + "\""};
-                }
-            } else if (TakeValue(argc, argv, i, "--attributes", options.attributes) ||
-                       TakeValue(argc, argv, i, "--plugin", options.plugin)) {
-            } else if (arg == "--parse-only") {
-                options.parseOnly = true;
-            } else if (arg == "--timings") {
-                options.timings = true;
-            } else {
-                throw tUsageError{"unknown option " + arg};
-            }
-        } else if (options.trace.empty()) {
-            options.trace = arg;
-        } else {
-            throw tUsageError{"only one trace file, not also " + arg};
-        }
-    }
-    if (options.trace.empty()) throw tUsageError{"no trace file given"};
-    return options;
-}
+constexpr int kExitBadPlugin = 3;   // the plug-in or the database cannot be loaded or used
 
 bool IsTerminal(std::FILE* stream) {
 #if defined(_WIN32)
@@ -134,6 +60,19 @@ void EnableTerminalColors() {
 #endif
 }
 
+// The trace from standard input, whole.
+std::string ReadStandardInput() {
+#if defined(_WIN32)
+    _setmode(_fileno(stdin), _O_BINARY);
+#endif
+    std::string content;
+    char block[65536];
+    std::size_t got;
+    while ((got = std::fread(block, 1, sizeof block, stdin)) > 0) content.append(block, got);
+    if (std::ferror(stdin) != 0) throw TraceError("cannot read: " + std::string(std::strerror(errno)));
+    return content;
+}
+
 bool IsReadable(const std::string& path) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) return false;
@@ -154,6 +93,7 @@ void SetAttributeTable(const std::string& path) {
 
 // A file name as UTF-8, for the HTML page's title.
 std::string DisplayName(const std::string& path) {
+    if (path == "-") return "standard input";
     const std::size_t slash = path.find_last_of("/\\");
     const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
 #if defined(_WIN32)
@@ -220,10 +160,11 @@ int Run(const tOptions& options) {
     };
     auto start = Clock::now();
     std::string text;
+    const std::string traceName = options.trace == "-" ? "standard input" : options.trace;
     try {
-        text = ReadTraceFile(options.trace);
+        text = options.trace == "-" ? ReadStandardInput() : ReadTraceFile(options.trace);
     } catch (const TraceError& error) {
-        fail(options.trace + ": " + error.what());
+        fail(traceName + ": " + error.what());
         return kExitBadInput;
     }
     const double readSeconds = SecondsSince(start);
@@ -233,7 +174,7 @@ int Run(const tOptions& options) {
         try {
             ParseJsonOnly(text);
         } catch (const TraceError& error) {
-            fail(options.trace + ": " + error.what());
+            fail(traceName + ": " + error.what());
             return kExitBadInput;
         }
         if (options.timings) {
@@ -248,7 +189,7 @@ int Run(const tOptions& options) {
         if (text.size() >= kLargeTrace) progress.Stage("reading the trace");
         trace = ParseTrace(text, &readTimes);
     } catch (const TraceError& error) {
-        fail(options.trace + ": " + error.what());
+        fail(traceName + ": " + error.what());
         return kExitBadInput;
     }
     std::string().swap(text);
@@ -257,9 +198,13 @@ int Run(const tOptions& options) {
     if (attributes.empty()) {
         const std::string bundled = ProgramDirectory() + "samples/attributes.json";
         if (IsReadable(bundled)) attributes = bundled;
-    } else if (!IsReadable(attributes)) {
-        fail("cannot read the attribute table " + attributes);
-        return kExitBadInput;
+    } else {
+        try {
+            CheckAttributeTable(attributes);
+        } catch (const TableError& error) {
+            fail(std::string("attribute table ") + error.what());
+            return kExitBadInput;
+        }
     }
     if (!attributes.empty()) SetAttributeTable(attributes);
 
@@ -276,12 +221,18 @@ int Run(const tOptions& options) {
         } else {
             sink = MakeTextRenderer(tTextOptions{color});
         }
+        // Loaded before the plug-in and released after it.
+        const DatabasePreload database(options.database.empty() ? SampleDatabasePath() : options.database);
         const Plugin plugin(pluginPath);
         RunSession(plugin, trace, *sink, [&](std::size_t done, std::size_t total) { progress.Update(done, total); });
         progress.Clear();
+        if (!trace.calls.empty() && !DatabaseLoaded()) Fail(NoDatabaseWarning());
         output = sink->Finish();
         if (color) EnableTerminalColors();
     } catch (const PluginError& error) {
+        fail(error.what());
+        return kExitBadPlugin;
+    } catch (const DatabaseError& error) {
         fail(error.what());
         return kExitBadPlugin;
     }
@@ -311,14 +262,24 @@ int main(int argc, char** argv) {
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
     try {
-        for (int i = 1; i < argc; ++i) {
-            if (std::strcmp(argv[i], "--") == 0) break;
-            if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-                std::fputs(kUsage, stdout);
-                return 0;
-            }
+        const tOptions options = ParseCommandLine(argc, argv);
+        if (options.help) {
+            const std::string usage = UsageText();
+            std::fwrite(usage.data(), 1, usage.size(), stdout);
+            return std::fflush(stdout) == 0 ? 0 : kExitFailure;
         }
-        return Run(ParseOptions(argc, argv));
+        if (options.version) {
+            std::string text;
+            try {
+                text = VersionText(options.plugin.empty() ? DefaultPluginPath() : options.plugin);
+            } catch (const PluginError& error) {
+                Fail(error.what());
+                return kExitBadPlugin;
+            }
+            std::fwrite(text.data(), 1, text.size(), stdout);
+            return std::fflush(stdout) == 0 ? 0 : kExitFailure;
+        }
+        return Run(options);
     } catch (const tUsageError& error) {
         Fail(error.message + " (kivo-view --help tells more)");
         return kExitBadInput;

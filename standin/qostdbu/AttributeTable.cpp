@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <utility>
@@ -48,52 +49,127 @@ std::optional<uint32_t> ReadNumber(const nlohmann::json& item) {
     return std::nullopt;
 }
 
-std::optional<tNames> ReadNames(const nlohmann::json& item) {
+// A table entry that cannot be read: where it is ("attributes[2].values[0].value") and what is wrong.
+struct tTableFault {
+    std::string where;
+    std::string what;
+};
+
+std::string Member(const std::string& where, const char* name) { return where + "." + name; }
+
+std::string Element(const std::string& where, std::size_t index) {
+    return where + "[" + std::to_string(index) + "]";
+}
+
+tNames ReadNames(const nlohmann::json& item, const std::string& where) {
     const auto name = item.find("name");
-    if (name == item.end() || !name->is_string()) return std::nullopt;
+    if (name == item.end()) throw tTableFault{Member(where, "name"), "required field is missing"};
     tNames names;
-    if (!Utf8ToUtf16(name->get<std::string>(), names.name)) return std::nullopt;
+    if (!name->is_string()) throw tTableFault{Member(where, "name"), "expected a text"};
+    if (!Utf8ToUtf16(name->get<std::string>(), names.name))
+        throw tTableFault{Member(where, "name"), "the text is not UTF-8"};
     const auto graphical = item.find("graphicalName");
     if (graphical == item.end()) {
         names.graphicalName = names.name;
-    } else if (!graphical->is_string() || !Utf8ToUtf16(graphical->get<std::string>(), names.graphicalName)) {
-        return std::nullopt;
+    } else if (!graphical->is_string()) {
+        throw tTableFault{Member(where, "graphicalName"), "expected a text"};
+    } else if (!Utf8ToUtf16(graphical->get<std::string>(), names.graphicalName)) {
+        throw tTableFault{Member(where, "graphicalName"), "the text is not UTF-8"};
     }
     return names;
 }
 
+uint32_t ReadRequiredNumber(const nlohmann::json& item, const char* field, const std::string& where) {
+    const auto found = item.find(field);
+    if (found == item.end()) throw tTableFault{Member(where, field), "required field is missing"};
+    const std::optional<uint32_t> number = ReadNumber(*found);
+    if (!number)
+        throw tTableFault{Member(where, field), "expected a number from 0 to 4294967295, or a text such as \"0x4100\""};
+    return *number;
+}
+
 // The whole table, or nothing: a file with any entry that cannot be read answers no names at all, so a
 // broken table is noticed rather than half used. An ID or value listed twice keeps its first names.
-std::optional<tTable> ReadTable(const nlohmann::json& document) {
-    if (!document.is_object()) return std::nullopt;
+tTable ReadTable(const nlohmann::json& document) {
+    if (!document.is_object()) throw tTableFault{"the table", "expected an object"};
     const auto attributes = document.find("attributes");
-    if (attributes == document.end() || !attributes->is_array()) return std::nullopt;
+    if (attributes == document.end()) throw tTableFault{"attributes", "required field is missing"};
+    if (!attributes->is_array()) throw tTableFault{"attributes", "expected an array"};
     tTable table;
-    for (const nlohmann::json& item : *attributes) {
-        if (!item.is_object()) return std::nullopt;
-        const auto id = item.find("id");
-        if (id == item.end()) return std::nullopt;
-        const std::optional<uint32_t> number = ReadNumber(*id);
-        std::optional<tNames> names = ReadNames(item);
-        if (!number || !names) return std::nullopt;
+    for (std::size_t i = 0; i < attributes->size(); ++i) {
+        const nlohmann::json& item = (*attributes)[i];
+        const std::string where = Element("attributes", i);
+        if (!item.is_object()) throw tTableFault{where, "expected an object"};
+        const uint32_t number = ReadRequiredNumber(item, "id", where);
         tAttribute attribute;
-        attribute.names = std::move(*names);
+        attribute.names = ReadNames(item, where);
         const auto values = item.find("values");
         if (values != item.end()) {
-            if (!values->is_array()) return std::nullopt;
-            for (const nlohmann::json& member : *values) {
-                if (!member.is_object()) return std::nullopt;
-                const auto value = member.find("value");
-                if (value == member.end()) return std::nullopt;
-                const std::optional<uint32_t> memberValue = ReadNumber(*value);
-                std::optional<tNames> memberNames = ReadNames(member);
-                if (!memberValue || !memberNames) return std::nullopt;
-                attribute.values.emplace(*memberValue, std::move(*memberNames));
+            if (!values->is_array()) throw tTableFault{Member(where, "values"), "expected an array"};
+            for (std::size_t k = 0; k < values->size(); ++k) {
+                const nlohmann::json& member = (*values)[k];
+                const std::string memberWhere = Element(Member(where, "values"), k);
+                if (!member.is_object()) throw tTableFault{memberWhere, "expected an object"};
+                const uint32_t memberValue = ReadRequiredNumber(member, "value", memberWhere);
+                attribute.values.emplace(memberValue, ReadNames(member, memberWhere));
             }
         }
-        table.emplace(*number, std::move(attribute));
+        table.emplace(number, std::move(attribute));
     }
     return table;
+}
+
+// "line L, column C" of a byte offset (0-based) in text; columns count bytes from 1.
+std::string LineAndColumn(const std::string& text, std::size_t offset) {
+    if (offset > text.size()) offset = text.size();
+    std::size_t line = 1;
+    std::size_t lineStart = 0;
+    for (std::size_t i = 0; i < offset; ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            lineStart = i + 1;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(offset - lineStart + 1);
+}
+
+// The library's message without its prefix and position, on one line.
+std::string ParseReason(const std::string& what) {
+    std::string reason = what;
+    const std::size_t column = reason.find("column ");
+    if (column != std::string::npos) {
+        const std::size_t colon = reason.find(": ", column);
+        if (colon != std::string::npos) reason.erase(0, colon + 2);
+    } else if (reason.rfind("[json.exception.", 0) == 0) {
+        const std::size_t space = reason.find("] ");
+        if (space != std::string::npos) reason.erase(0, space + 2);
+    }
+    for (char& c : reason) {
+        if (c == '\n' || c == '\r') c = ' ';
+    }
+    return reason;
+}
+
+// The table of a file's text; throws tTableFault.
+tTable ParseTable(const std::string& text) {
+    nlohmann::json document;
+    try {
+        document = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& error) {
+        // byte is the count of bytes read when the fault was seen: the fault is the last of them.
+        const std::size_t offset = error.byte == 0 ? 0 : error.byte - 1;
+        throw tTableFault{LineAndColumn(text, offset), "malformed JSON: " + ParseReason(error.what())};
+    } catch (const nlohmann::json::exception& error) {
+        throw tTableFault{"the table", "malformed JSON: " + ParseReason(error.what())};
+    }
+    return ReadTable(document);
+}
+
+bool ReadFile(const std::string& path, std::string& text) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return false;
+    text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return !file.bad();
 }
 
 std::string TablePath() {
@@ -109,13 +185,12 @@ std::string TablePath() {
 // Nothing when there is no table to answer from; nothing is reported.
 std::optional<tTable> LoadTable() {
     const std::string path = TablePath();
-    if (path.empty()) return std::nullopt;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return std::nullopt;
+    std::string text;
+    if (path.empty() || !ReadFile(path, text)) return std::nullopt;
     try {
-        const nlohmann::json document = nlohmann::json::parse(file, nullptr, false);
-        if (document.is_discarded()) return std::nullopt;
-        return ReadTable(document);
+        return ParseTable(text);
+    } catch (const tTableFault&) {
+        return std::nullopt;
     } catch (const std::exception&) {
         return std::nullopt;
     }
@@ -136,6 +211,15 @@ int32_t WriteName(const tNames& names, int32_t interfaceFlag, char16_t* name, co
 }
 
 }  // namespace
+
+std::string TableFault(const std::string& text) {
+    try {
+        ParseTable(text);
+        return std::string();
+    } catch (const tTableFault& fault) {
+        return fault.where + ": " + fault.what;
+    }
+}
 
 bool Utf8ToUtf16(const std::string& text, std::u16string& out) {
     std::u16string result;

@@ -1,7 +1,9 @@
 // The host's call class for the C binding: buffers, status, page data and the call description.
 #include "host/CVISACall.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <utility>
 #include <new>
 
 #include "host/CVisaFormat.h"
@@ -17,6 +19,17 @@ constexpr std::size_t kValueTextCapacity = 512;
 constexpr uint32_t kDataLineBytes = 16;
 // The prefix "%08lX:  " of a listing line, then the formatter's bytes.
 constexpr std::size_t kLinePrefixLength = 11;
+// A full line's bytes as "XX XX ... XX"; shorter lines are padded to it, so that the characters align.
+constexpr std::size_t kHexColumnWidth = kDataLineBytes * 3 - 1;
+
+// The bytes as characters between bars, '.' for a byte that is no printable ASCII character.
+std::string CharacterColumn(const unsigned char* bytes, std::size_t count) {
+    std::string column = "|";
+    for (std::size_t i = 0; i < count; ++i)
+        column += bytes[i] >= 0x20 && bytes[i] < 0x7F ? static_cast<char>(bytes[i]) : '.';
+    column += '|';
+    return column;
+}
 
 }  // namespace
 
@@ -257,7 +270,17 @@ void CVISACall::FormatDataList(std::string* const lines, std::string&, const tBu
                                static_cast<int32_t>(size - offset), static_cast<int32_t>(kDataLineBytes), shown,
                                used, this);
         text[sizeof text - 1] = '\0';
-        lines[line] = text;
+        std::string listed = text;
+        // The bytes that the formatter showed, once more as characters, so that a text in a buffer reads.
+        const uint32_t left = size - offset;
+        const std::size_t characters =
+            std::min<std::size_t>(shown > 0 ? static_cast<std::size_t>(shown) : 0, std::min(left, kDataLineBytes));
+        if (characters > 0) {
+            if (listed.size() < kLinePrefixLength + kHexColumnWidth)
+                listed.append(kLinePrefixLength + kHexColumnWidth - listed.size(), ' ');
+            listed += "  " + CharacterColumn(bytes + offset, characters);
+        }
+        lines[line] = std::move(listed);
     }
 }
 

@@ -158,15 +158,33 @@ TEST(VISACall, BufferPageListsTheBufferOfTheGivenPositionSixteenBytesALine) {
     call.SetPageBufferParamData(0, text, lines);
     EXPECT_EQ(text, "data");
     EXPECT_EQ(lines, (std::vector<std::string>{
-                         "00000000:  00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F",
-                         "00000010:  10 11 12 13",
+                         "00000000:  00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F  |................|",
+                         "00000010:  10 11 12 13                                      |....|",
                      }));
     ASSERT_EQ(call.seenCount, std::vector<int>{2}) << "the virtual listing is asked for the formatter's count";
     EXPECT_EQ(call.seenText, std::vector<std::string>{"data"});
 
     call.SetPageBufferParamData(1, text, lines);
     EXPECT_EQ(text, "reply");
-    EXPECT_EQ(lines, std::vector<std::string>{"00000000:  AB CD"}) << "direction 1 reads the output record";
+    EXPECT_EQ(lines, std::vector<std::string>{"00000000:  AB CD                                            |..|"})
+        << "direction 1 reads the output record";
+}
+
+TEST(VISACall, BufferListingShowsPrintableBytesAsCharacters) {
+    // A reply text across a line's end, with a line break, a zero, DEL and a byte beyond ASCII.
+    const char reply[] = "rack0/in0: 2.5 V ok\n\x7F\xE9";
+    IQoKivoLoggerImpl output;
+    output.AddParam(kParamUInt8Array, "reply", reply, sizeof reply);
+    ListingCall call;
+    call.Output(&output);
+    call.AddBuffer("reply", 1, 0);
+    std::string text;
+    std::vector<std::string> lines;
+    call.SetPageBufferParamData(0, text, lines);
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "00000000:  72 61 63 6B 30 2F 69 6E 30 3A 20 32 2E 35 20 56  |rack0/in0: 2.5 V|",
+                         "00000010:  20 6F 6B 0A 7F E9 00                             | ok....|",
+                     }));
 }
 
 TEST(VISACall, BufferPageOutsideTheListLeavesBothEmpty) {
@@ -197,7 +215,7 @@ TEST(VISACall, DataListWritesNoMoreThanTheLinesAskedFor) {
     std::vector<std::string> lines = {"a", "b", "c"};
     std::string text;
     call.FormatDataList(lines.data(), text, &info, false, 2);
-    EXPECT_EQ(lines[1], "00000010:  11 11 11 11 11 11 11 11 11 11 11 11 11 11 11 11");
+    EXPECT_EQ(lines[1], "00000010:  11 11 11 11 11 11 11 11 11 11 11 11 11 11 11 11  |................|");
     EXPECT_EQ(lines[2], "c") << "the third line of a 40-byte buffer was not asked for";
 }
 

@@ -1,0 +1,131 @@
+// The viewer's command line, read with CLI11; the messages and their exit statuses are the viewer's own.
+#include "viewer/CommandLine.h"
+
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+namespace kivo::viewer {
+namespace {
+
+constexpr const char kDescription[] =
+    "Shows the calls of a traced session (a JSON trace file, or - for standard input) as the format plug-in\n"
+    "presents them.\n";
+
+constexpr const char kFooter[] =
+    "The plug-in finds the attribute database qostdbu by its bare name. The viewer first loads the one that\n"
+    "--database names (default: the sample database in its own tree), so that the plug-in finds that one;\n"
+    "with --database system it leaves the search to the system, as on a host installation.\n"
+    "The trace's texts are UTF-8. The names of calls, parameters, interfaces and buffers and the status\n"
+    "descriptions go to the host in the system ANSI code page ('?' for a character it lacks); a parameter's\n"
+    "\"text\" value is the text's UTF-8 bytes, passed to the host unchanged.\n"
+    "Exit status: 0 done, 1 the output could not be written, 2 bad command line or input, 3 the plug-in\n"
+    "or the database cannot be loaded.";
+
+struct tParser {
+    CLI::App app{kDescription, "kivo-view"};
+    tOptions options;
+
+    tParser() {
+        app.set_help_flag("-h,--help", "show this help");
+        app.footer(kFooter);
+        app.allow_extras();  // unknown options and extra files get the viewer's own messages
+        app.allow_windows_style_options(false);  // "/dir/trace.json" is a file, also on Windows
+        Value("--format", options.format, "text (default), json or html, written to standard output")
+            ->type_name("FORMAT");
+        Value("--color", options.color,
+              "colour the call list: auto (default: on a terminal without NO_COLOR), always, never")
+            ->type_name("WHEN");
+        Value("--attributes", options.attributes,
+              "the attribute table of the sample database (default: the bundled one)")
+            ->type_name("FILE");
+        Value("--plugin", options.plugin, "the plug-in to load (default: the one beside this program)")
+            ->type_name("PATH");
+        Value("--database", options.database,
+              "a qostdbu to load first, or system (default: the sample one beside this program)")
+            ->type_name("PATH");
+        app.add_flag("--version", options.version, "show the viewer's and the plug-in's version");
+        app.add_flag("--parse-only", options.parseOnly)->group("");
+        app.add_flag("--timings", options.timings)->group("");
+        app.add_option("TRACE", options.trace, "the trace file, or - for standard input")->type_name("");
+    }
+
+    // A value option: the last one given counts.
+    CLI::Option* Value(const char* name, std::string& value, const char* description) {
+        return app.add_option(name, value, description)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    }
+};
+
+// CLI11 reads "--name=" as "--name" with the value in the next argument; here it is an empty value.
+std::vector<std::string> Arguments(int argc, const char* const* argv) {
+    std::vector<std::string> arguments;
+    bool endOfOptions = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--") endOfOptions = true;
+        if (!endOfOptions && argument.size() > 3 && argument.compare(0, 2, "--") == 0 &&
+            argument.find('=') == argument.size() - 1) {
+            arguments.push_back(argument.substr(0, argument.size() - 1));
+            arguments.emplace_back();
+        } else {
+            arguments.push_back(argument);
+        }
+    }
+    return arguments;
+}
+
+void CheckChoice(const char* name, const std::string& value, const char* choices,
+                 std::initializer_list<const char*> allowed) {
+    for (const char* choice : allowed) {
+        if (value == choice) return;
+    }
+    throw tUsageError{std::string(name) + " must be " + choices + ", not \"" + value + "\""};
+}
+
+}  // namespace
+
+tOptions ParseCommandLine(int argc, const char* const* argv) {
+    tParser parser;
+    std::vector<std::string> arguments = Arguments(argc, argv);
+    try {
+        // CLI11 takes the arguments last first.
+        std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
+        parser.app.parse(reversed);
+    } catch (const CLI::CallForHelp&) {
+        tOptions help;
+        help.help = true;
+        return help;
+    } catch (const CLI::ArgumentMismatch& error) {
+        // "--name: 1 required ... missing"
+        const std::string what = error.what();
+        throw tUsageError{what.substr(0, what.find(':')) + " needs a value"};
+    } catch (const CLI::ParseError& error) {
+        throw tUsageError{error.what()};
+    }
+    tOptions& options = parser.options;
+
+    bool endOfOptions = false;
+    for (const std::string& extra : parser.app.remaining()) {
+        if (extra == "--" && !endOfOptions) {
+            endOfOptions = true;
+        } else if (!endOfOptions && extra.size() > 1 && extra[0] == '-') {
+            throw tUsageError{"unknown option " + extra};
+        } else {
+            throw tUsageError{"only one trace file, not also " + extra};
+        }
+    }
+    for (const char* name : {"--format", "--color", "--attributes", "--plugin", "--database"}) {
+        if (parser.app.count(name) > 0 && parser.app.get_option(name)->as<std::string>().empty())
+            throw tUsageError{std::string(name) + " needs a value"};
+    }
+    CheckChoice("--format", options.format, "text, json or html", {"text", "json", "html"});
+    CheckChoice("--color", options.color, "auto, always or never", {"auto", "always", "never"});
+    if (options.version) return options;
+    if (parser.app.count("TRACE") == 0) throw tUsageError{"no trace file given"};
+    if (options.trace.empty()) throw tUsageError{"the trace file name is empty"};
+    return options;
+}
+
+std::string UsageText() { return tParser().app.help(); }
+
+}  // namespace kivo::viewer

@@ -1,0 +1,32 @@
+// The viewer's command line: its options, read with the forms "--name value" and "--name=value".
+#pragma once
+
+#include <string>
+
+namespace kivo::viewer {
+
+struct tOptions {
+    std::string format = "text";
+    std::string color = "auto";
+    std::string attributes;  // the sample database's table ("": the bundled one)
+    std::string plugin;      // "": the one beside the viewer
+    std::string database;    // a qostdbu to load first; "system": none; "": the sample one beside the viewer
+    std::string trace;       // a file, or "-" for standard input
+    bool help = false;       // print the usage and do nothing else
+    bool version = false;    // print the versions and do nothing else
+    bool parseOnly = false;  // only read and parse the JSON (for measuring)
+    bool timings = false;    // the time of each step on standard error
+};
+
+// A command line that cannot be used: one line that says why.
+struct tUsageError {
+    std::string message;
+};
+
+// The options of argv; throws tUsageError.
+tOptions ParseCommandLine(int argc, const char* const* argv);
+
+// What --help prints.
+std::string UsageText();
+
+}  // namespace kivo::viewer

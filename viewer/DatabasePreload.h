@@ -1,0 +1,49 @@
+// The attribute database that the viewer hands the plug-in: loaded by its full path before the plug-in's
+// first call, so that the plug-in's load by bare name finds that module; and its table, checked first.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace kivo::viewer {
+
+// The sample database in the viewer's own tree, <viewer's directory>/qostdbu/sample/qostdbu.dll
+// (libqostdbu.so), or "" when there is none.
+std::string SampleDatabasePath();
+
+// A database that cannot be loaded, with the system's reason.
+class DatabaseError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Holds the chosen database loaded for the viewer's lifetime; for "system" (or no path) it loads nothing.
+// It must outlive the plug-in, which releases its own reference when it is unloaded.
+class DatabasePreload {
+public:
+    explicit DatabasePreload(const std::string& path);  // throws DatabaseError
+    ~DatabasePreload();
+    DatabasePreload(const DatabasePreload&) = delete;
+    DatabasePreload& operator=(const DatabasePreload&) = delete;
+
+private:
+    void* library = nullptr;
+};
+
+// Whether a qostdbu module is loaded in the process (asked of the loader, loading nothing).
+bool DatabaseLoaded();
+
+// The line for standard error when the plug-in made its calls without a database.
+std::string NoDatabaseWarning();
+
+// A table that cannot serve as the sample database's table.
+class TableError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Reads and checks the attribute table at path as the sample database would read it; throws TableError with
+// one line that names the fault (for JSON syntax, its line and column).
+void CheckAttributeTable(const std::string& path);
+
+}  // namespace kivo::viewer
