@@ -14,9 +14,11 @@
 #include <unistd.h>
 #endif
 
+#include "viewer/CallFilter.h"
 #include "viewer/PluginLoader.h"
 #include "viewer/Renderers.h"
 #include "viewer/SessionRunner.h"
+#include "viewer/Summary.h"
 #include "viewer/TraceReader.h"
 #include "viewer/Utf8.h"
 
@@ -30,7 +32,8 @@ constexpr int kExitBadPlugin = 3;   // the plug-in cannot be loaded or used
 
 constexpr const char kUsage[] =
     "usage: kivo-view [--format text|json|html] [--color auto|always|never]\n"
-    "                 [--attributes FILE] [--plugin PATH] TRACE\n"
+    "                 [--attributes FILE] [--plugin PATH] [--summary] [--errors] [--name GLOB]...\n"
+    "                 [--calls RANGE]... [--status N] [--find TEXT] TRACE\n"
     "\n"
     "Shows the calls of a traced session (a JSON trace file) as the format plug-in presents them.\n"
     "  --format      text (default), json or html, written to standard output\n"
@@ -38,6 +41,14 @@ constexpr const char kUsage[] =
     "                is not set)\n"
     "  --attributes  the attribute table for the sample attribute database (default: the bundled one)\n"
     "  --plugin      the plug-in to load (default: the one beside this program)\n"
+    "  --summary     the number of calls and failing calls, per function and per status, instead of the\n"
+    "                calls (the HTML page shows it above the calls)\n"
+    "Filters (calls keep their numbers; given together, a call must pass all):\n"
+    "  --errors      only the calls shown as failing\n"
+    "  --name        calls whose name matches the pattern (* and ?); repeated: any of them\n"
+    "  --calls       calls by number: 15, 100-200, 5000-; repeated: any of them\n"
+    "  --status      calls whose status is this text (-1001)\n"
+    "  --find        calls in whose description, parameter values or status description the text occurs\n"
     "The attribute database is found through the system's library search, as the host finds it.\n"
     "The trace's texts are UTF-8. The names of calls, parameters, interfaces and buffers and the status\n"
     "descriptions go to the host in the system ANSI code page ('?' for a character it lacks); a parameter's\n"
@@ -49,6 +60,8 @@ struct tOptions {
     std::string attributes;
     std::string plugin;
     std::string trace;
+    bool summary = false;
+    tCallFilter filter;
     bool parseOnly = false;  // only read and parse the JSON (for measuring)
     bool timings = false;    // the time of each step on standard error
 };
@@ -89,6 +102,22 @@ tOptions ParseOptions(int argc, char** argv) {
                 }
             } else if (TakeValue(argc, argv, i, "--attributes", options.attributes) ||
                        TakeValue(argc, argv, i, "--plugin", options.plugin)) {
+            } else if (arg == "--summary") {
+                options.summary = true;
+            } else if (arg == "--errors") {
+                options.filter.errors = true;
+            } else if (std::string value; TakeValue(argc, argv, i, "--name", value)) {
+                options.filter.names.push_back(value);
+            } else if (TakeValue(argc, argv, i, "--calls", value)) {
+                try {
+                    options.filter.ranges.push_back(ParseCallRange(value));
+                } catch (const FilterError& error) {
+                    throw tUsageError{error.what()};
+                }
+            } else if (TakeValue(argc, argv, i, "--status", value)) {
+                options.filter.status = value;
+            } else if (TakeValue(argc, argv, i, "--find", value)) {
+                options.filter.find = value;
             } else if (arg == "--parse-only") {
                 options.parseOnly = true;
             } else if (arg == "--timings") {
@@ -269,17 +298,23 @@ int Run(const tOptions& options) {
     try {
         const bool color = options.format == "text" && UseColor(options.color);
         std::unique_ptr<ResultSink> sink;
-        if (options.format == "json") {
+        if (options.summary && options.format != "html") {
+            sink = MakeSummaryRenderer(options.format);
+        } else if (options.format == "json") {
             sink = MakeJsonRenderer();
         } else if (options.format == "html") {
-            sink = MakeHtmlRenderer(DisplayName(options.trace));
+            sink = MakeHtmlRenderer(DisplayName(options.trace), options.summary);
         } else {
             sink = MakeTextRenderer(tTextOptions{color});
         }
+        FilteringSink filtered(options.filter, *sink);
         const Plugin plugin(pluginPath);
-        RunSession(plugin, trace, *sink, [&](std::size_t done, std::size_t total) { progress.Update(done, total); });
+        RunSession(plugin, trace, filtered, [&](std::size_t done, std::size_t total) { progress.Update(done, total); });
         progress.Clear();
-        output = sink->Finish();
+        output = filtered.Finish();
+        if (options.filter.Active() && filtered.Passed() == 0) {
+            Fail("no call of the " + std::to_string(trace.calls.size()) + " in the trace matches the filters");
+        }
         if (color) EnableTerminalColors();
     } catch (const PluginError& error) {
         fail(error.what());
