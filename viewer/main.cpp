@@ -42,7 +42,7 @@ constexpr const char kUsage[] =
     "  --attributes  the attribute table for the sample attribute database (default: the bundled one)\n"
     "  --plugin      the plug-in to load (default: the one beside this program)\n"
     "  --summary     the number of calls and failing calls, per function and per status, instead of the\n"
-    "                calls (the HTML page shows it above the calls)\n"
+    "                calls (an HTML page always shows it, above its calls)\n"
     "Filters (calls keep their numbers; given together, a call must pass all):\n"
     "  --errors      only the calls shown as failing\n"
     "  --name        calls whose name matches the pattern (* and ?); repeated: any of them\n"
