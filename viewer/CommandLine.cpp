@@ -19,12 +19,17 @@ constexpr const char kFooter[] =
     "The trace's texts are UTF-8. The names of calls, parameters, interfaces and buffers and the status\n"
     "descriptions go to the host in the system ANSI code page ('?' for a character it lacks); a parameter's\n"
     "\"text\" value is the text's UTF-8 bytes, passed to the host unchanged.\n"
+    "Filters: calls keep their trace numbers; given together, a call must pass all of them.\n"
     "Exit status: 0 done, 1 the output could not be written, 2 bad command line or input, 3 the plug-in\n"
     "or the database cannot be loaded.";
 
 struct tParser {
     CLI::App app{kDescription, "kivo-view"};
     tOptions options;
+    std::vector<std::string> names;
+    std::vector<std::string> ranges;
+    std::string status;
+    std::string find;
 
     tParser() {
         app.set_help_flag("-h,--help", "show this help");
@@ -44,6 +49,20 @@ struct tParser {
         Value("--database", options.database,
               "a qostdbu to load first, or system (default: the sample one beside this program)")
             ->type_name("PATH");
+        app.add_flag("--summary", options.summary,
+                     "the number of calls and failing calls, per function and per status, instead of the calls "
+                     "(an HTML page always shows it, above its calls)");
+        app.add_flag("--errors", options.filter.errors, "only the calls shown as failing")->group("Filters");
+        app.add_option("--name", names, "calls whose name matches the pattern (* and ?); repeated: any of them")
+            ->type_name("GLOB")->expected(1)->allow_extra_args(false)
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)->group("Filters");
+        app.add_option("--calls", ranges, "calls by number: 15, 100-200, 5000-; repeated: any of them")
+            ->type_name("RANGE")->expected(1)->allow_extra_args(false)
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)->group("Filters");
+        Value("--status", status, "calls whose status is this text (-1001)")->type_name("N")->group("Filters");
+        Value("--find", find,
+              "calls in whose description, parameter values or status description the text occurs")
+            ->type_name("TEXT")->group("Filters");
         app.add_flag("--version", options.version, "show the viewer's and the plug-in's version");
         app.add_flag("--parse-only", options.parseOnly)->group("");
         app.add_flag("--timings", options.timings)->group("");
@@ -114,7 +133,24 @@ tOptions ParseCommandLine(int argc, const char* const* argv) {
             throw tUsageError{"only one trace file, not also " + extra};
         }
     }
-    for (const char* name : {"--format", "--color", "--attributes", "--plugin", "--database"}) {
+    options.filter.names = parser.names;
+    for (const std::string& range : parser.ranges) {
+        try {
+            options.filter.ranges.push_back(ParseCallRange(range));
+        } catch (const FilterError& error) {
+            throw tUsageError{error.what()};
+        }
+    }
+    if (parser.app.count("--status") > 0) options.filter.status = parser.status;
+    if (parser.app.count("--find") > 0) options.filter.find = parser.find;
+    for (const std::vector<std::string>* values : {&parser.names, &parser.ranges}) {
+        for (const std::string& value : *values) {
+            if (value.empty()) throw tUsageError{std::string(values == &parser.names ? "--name" : "--calls") +
+                                                 " needs a value"};
+        }
+    }
+    for (const char* name : {"--format", "--color", "--attributes", "--plugin", "--database", "--status",
+                             "--find"}) {
         if (parser.app.count(name) > 0 && parser.app.get_option(name)->as<std::string>().empty())
             throw tUsageError{std::string(name) + " needs a value"};
     }

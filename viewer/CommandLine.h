@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "viewer/CallFilter.h"
+
 namespace kivo::viewer {
 
 struct tOptions {
@@ -12,6 +14,8 @@ struct tOptions {
     std::string plugin;      // "": the one beside the viewer
     std::string database;    // a qostdbu to load first; "system": none; "": the sample one beside the viewer
     std::string trace;       // a file, or "-" for standard input
+    bool summary = false;    // the counts per function and status instead of the calls
+    tCallFilter filter;      // which calls are shown
     bool help = false;       // print the usage and do nothing else
     bool version = false;    // print the versions and do nothing else
     bool parseOnly = false;  // only read and parse the JSON (for measuring)

@@ -1,12 +1,18 @@
-// The viewer's HTML output: one self-contained page (no scripts, no links out), the call list in the
-// plug-in's colours, each call opening to its property pages.
-#include <cstdio>
+// The viewer's HTML output: one self-contained page (no links out) from the template viewer/page/page.html.
+// The calls travel as compact JSON inside the page, written as they come; the page's script draws the rows
+// that are in view and builds a call's pages when it is opened.
+#include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "viewer/Renderers.h"
+#include "viewer/Summary.h"
 
 namespace kivo::viewer {
+
+extern const char kPageTemplate[];
+
 namespace {
 
 void AppendEscaped(std::string& out, const std::string& text) {
@@ -28,123 +34,156 @@ void AppendEscaped(std::string& out, const std::string& text) {
     }
 }
 
-// A Windows colour value (0x00BBGGRR) as a CSS colour.
-std::string CssColor(unsigned long color) {
-    char text[8];
-    std::snprintf(text, sizeof text, "#%02x%02x%02x", static_cast<unsigned>(color & 0xFF),
-                  static_cast<unsigned>((color >> 8) & 0xFF), static_cast<unsigned>((color >> 16) & 0xFF));
-    return text;
+// The template's pieces between its markers, in the order they appear.
+struct tPage {
+    std::string head;    // up to the title in <title>
+    std::string header;  // between the two titles
+    std::string data;    // up to the calls
+    std::string tables;  // after the calls, up to the tables
+    std::string script;  // the rest: the script
+};
+
+tPage SplitTemplate() {
+    const std::string text = kPageTemplate;
+    const char* markers[] = {"@@TITLE@@", "@@TITLE@@", "@@CALLS@@", "@@TABLES@@"};
+    std::vector<std::string> pieces;
+    std::size_t from = 0;
+    for (const char* marker : markers) {
+        const std::size_t at = text.find(marker, from);
+        pieces.push_back(text.substr(from, at - from));
+        from = at + std::strlen(marker);
+    }
+    pieces.push_back(text.substr(from));
+    return tPage{pieces[0], pieces[1], pieces[2], pieces[3], pieces[4]};
 }
 
-constexpr const char kStyle[] =
-    "body{font-family:sans-serif;margin:1em}"
-    "details{border-bottom:1px solid #ddd;padding:.2em 0}"
-    "summary{cursor:pointer;font-family:monospace;white-space:pre-wrap}"
-    "summary .num{display:inline-block;min-width:4em;text-align:right;margin-right:.5em}"
-    "summary .mark{display:inline-block;width:1em;font-weight:bold}"
-    "section{margin:.5em 0 .5em 2em}"
-    "h3{font-size:1em;margin:.6em 0 .2em}"
-    "table{border-collapse:collapse}"
-    "td,th{border:1px solid #ccc;padding:.1em .5em;text-align:left;vertical-align:top;font-family:monospace}"
-    "pre{background:#f6f6f6;padding:.3em;margin:.2em 0}"
-    "ul{margin:.2em 0}";
+void AppendList(std::string& out, const std::vector<std::string>& texts) {
+    out += '[';
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (i != 0) out += ',';
+        AppendJsonString(out, texts[i], true);
+    }
+    out += ']';
+}
+
+void AppendTable(std::string& out, bool present, const tNameValueTable& table) {
+    if (!present) {
+        out += "null";
+        return;
+    }
+    out += '[';
+    AppendList(out, table.names);
+    out += ',';
+    AppendList(out, table.values);
+    out += ']';
+}
 
 class HtmlRenderer : public ResultSink {
 public:
-    explicit HtmlRenderer(const std::string& traceName) {
-        out = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>";
+    HtmlRenderer(const std::string& traceName, bool summaryOnly) : page(SplitTemplate()), summaryOnly(summaryOnly) {
+        out = page.head;
         AppendEscaped(out, traceName);
-        out += "</title>\n<style>";
-        out += kStyle;
-        out += "</style>\n</head>\n<body>\n<h1>";
+        out += page.header;
         AppendEscaped(out, traceName);
-        out += "</h1>\n";
+        out += page.data;
     }
 
+    // One call a line: [number, name, colour, error, description, status column, title, page list,
+    // input, output, status, status description, buffers]; the page lists are numbers into a table.
     void Add(const tCallResult& call) override {
-        out += "<details";
-        if (call.error) out += " class=\"error\"";
-        out += "><summary style=\"color:";
-        out += CssColor(call.color);
-        out += "\"><span class=\"num\">";
+        summary.Add(call);
+        if (summaryOnly) return;
+        out += first ? "\n[" : ",\n[";
+        first = false;
         out += std::to_string(call.number);
-        out += "</span><span class=\"mark\">";
-        out += call.error ? "!" : "";
-        out += "</span>";
-        AppendEscaped(out, call.description);
-        if (!call.statusColumn.empty()) {
-            out += " = ";
-            AppendEscaped(out, call.statusColumn);
-        }
-        out += "</summary>\n<section>\n<h2>";
-        AppendEscaped(out, call.title);
-        out += "</h2>\n<h3>Pages</h3>\n<ul>";
-        for (const std::string& page : call.pages) {
-            out += "<li>";
-            AppendEscaped(out, page);
-            out += "</li>";
-        }
-        out += "</ul>\n";
-        if (call.hasInputPage) Table("Input", call.input);
-        if (call.hasOutputPage) {
-            Table("Output", call.output);
-            out += "<h3>Status</h3>\n<table><tr><th>Status</th><td>";
-            AppendEscaped(out, call.status);
-            out += "</td></tr><tr><th>Description</th><td>";
-            AppendEscaped(out, call.statusDescription);
-            out += "</td></tr></table>\n";
-        }
-        if (call.hasBufferPage) {
-            out += "<h3>Buffers</h3>\n";
+        out += ',';
+        AppendJsonString(out, call.name, true);
+        out += ',';
+        out += std::to_string(call.color);
+        out += call.error ? ",1," : ",0,";
+        AppendJsonString(out, call.description, true);
+        out += ',';
+        AppendJsonString(out, call.statusColumn, true);
+        out += ',';
+        AppendJsonString(out, call.title, true);
+        out += ',';
+        out += std::to_string(PageList(call.pages));
+        out += ',';
+        AppendTable(out, call.hasInputPage, call.input);
+        out += ',';
+        AppendTable(out, call.hasOutputPage, call.output);
+        out += ',';
+        AppendJsonString(out, call.status, true);
+        out += ',';
+        AppendJsonString(out, call.statusDescription, true);
+        out += ',';
+        if (!call.hasBufferPage) {
+            out += "null";
+        } else {
+            // [name, text, lines], lines null for a buffer that the plug-in gave no listing.
+            out += '[';
             for (std::size_t i = 0; i < call.bufferNames.size(); ++i) {
-                out += "<h4>";
-                AppendEscaped(out, call.bufferNames[i]);
-                out += "</h4>\n";
-                if (i >= call.buffers.size()) continue;
-                if (!call.buffers[i].text.empty()) {
-                    out += "<p>";
-                    AppendEscaped(out, call.buffers[i].text);
-                    out += "</p>\n";
+                if (i != 0) out += ',';
+                out += '[';
+                AppendJsonString(out, call.bufferNames[i], true);
+                if (i < call.buffers.size()) {
+                    out += ',';
+                    AppendJsonString(out, call.buffers[i].text, true);
+                    out += ',';
+                    AppendList(out, call.buffers[i].lines);
+                } else {
+                    out += ",\"\",null";
                 }
-                out += "<pre>";
-                for (const std::string& line : call.buffers[i].lines) {
-                    AppendEscaped(out, line);
-                    out += '\n';
-                }
-                out += "</pre>\n";
+                out += ']';
             }
+            out += ']';
         }
-        out += "</section>\n</details>\n";
+        out += ']';
     }
 
     std::string Finish() override {
-        out += "</body>\n</html>\n";
+        out += first ? "" : "\n";
+        out += page.tables;
+        out += "{\"pages\":[";
+        for (std::size_t i = 0; i < pageLists.size(); ++i) {
+            if (i != 0) out += ',';
+            AppendList(out, pageLists[i]);
+        }
+        out += "],\n\"summary\":";
+        out += summary.Json(0, true);
+        out += '}';
+        out += page.script;
         return std::move(out);
     }
 
 private:
-    void Table(const char* heading, const tNameValueTable& table) {
-        out += "<h3>";
-        out += heading;
-        out += "</h3>\n<table>";
-        const std::size_t rows = table.names.size() > table.values.size() ? table.names.size() : table.values.size();
-        for (std::size_t i = 0; i < rows; ++i) {
-            out += "<tr><th>";
-            if (i < table.names.size()) AppendEscaped(out, table.names[i]);
-            out += "</th><td>";
-            if (i < table.values.size()) AppendEscaped(out, table.values[i]);
-            out += "</td></tr>";
+    // Most calls show one of a few lists of pages: each list is written once.
+    std::size_t PageList(const std::vector<std::string>& pages) {
+        std::string key;
+        for (const std::string& p : pages) {
+            key += p;
+            key += '\n';
         }
-        out += "</table>\n";
+        const auto found = pageListIndex.find(key);
+        if (found != pageListIndex.end()) return found->second;
+        pageListIndex.emplace(key, pageLists.size());
+        pageLists.push_back(pages);
+        return pageLists.size() - 1;
     }
 
+    tPage page;
+    bool summaryOnly;
     std::string out;
+    bool first = true;
+    Summary summary;
+    std::vector<std::vector<std::string>> pageLists;
+    std::unordered_map<std::string, std::size_t> pageListIndex;
 };
 
 }  // namespace
 
-std::unique_ptr<ResultSink> MakeHtmlRenderer(const std::string& traceName) {
-    return std::make_unique<HtmlRenderer>(traceName.empty() ? "kivo-view" : traceName);
+std::unique_ptr<ResultSink> MakeHtmlRenderer(const std::string& traceName, bool summaryOnly) {
+    return std::make_unique<HtmlRenderer>(traceName.empty() ? "kivo-view" : traceName, summaryOnly);
 }
 
 }  // namespace kivo::viewer

@@ -14,6 +14,7 @@ struct tTextOptions {
 
 std::unique_ptr<ResultSink> MakeTextRenderer(const tTextOptions& options);
 std::unique_ptr<ResultSink> MakeJsonRenderer();
-std::unique_ptr<ResultSink> MakeHtmlRenderer(const std::string& traceName);
+// summaryOnly: the page shows the summary of the calls, without the calls.
+std::unique_ptr<ResultSink> MakeHtmlRenderer(const std::string& traceName, bool summaryOnly = false);
 
 }  // namespace kivo::viewer

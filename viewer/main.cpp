@@ -17,10 +17,12 @@
 
 #include "viewer/CommandLine.h"
 #include "viewer/DatabasePreload.h"
+#include "viewer/CallFilter.h"
 #include "viewer/PluginLoader.h"
 #include "viewer/PluginVersion.h"
 #include "viewer/Renderers.h"
 #include "viewer/SessionRunner.h"
+#include "viewer/Summary.h"
 #include "viewer/TraceReader.h"
 #include "viewer/Utf8.h"
 
@@ -214,20 +216,26 @@ int Run(const tOptions& options) {
     try {
         const bool color = options.format == "text" && UseColor(options.color);
         std::unique_ptr<ResultSink> sink;
-        if (options.format == "json") {
+        if (options.summary && options.format != "html") {
+            sink = MakeSummaryRenderer(options.format);
+        } else if (options.format == "json") {
             sink = MakeJsonRenderer();
         } else if (options.format == "html") {
-            sink = MakeHtmlRenderer(DisplayName(options.trace));
+            sink = MakeHtmlRenderer(DisplayName(options.trace), options.summary);
         } else {
             sink = MakeTextRenderer(tTextOptions{color});
         }
         // Loaded before the plug-in and released after it.
         const DatabasePreload database(options.database.empty() ? SampleDatabasePath() : options.database);
+        FilteringSink filtered(options.filter, *sink);
         const Plugin plugin(pluginPath);
-        RunSession(plugin, trace, *sink, [&](std::size_t done, std::size_t total) { progress.Update(done, total); });
+        RunSession(plugin, trace, filtered, [&](std::size_t done, std::size_t total) { progress.Update(done, total); });
         progress.Clear();
         if (!trace.calls.empty() && !DatabaseLoaded()) Fail(NoDatabaseWarning());
-        output = sink->Finish();
+        output = filtered.Finish();
+        if (options.filter.Active() && filtered.Passed() == 0) {
+            Fail("no call of the " + std::to_string(trace.calls.size()) + " in the trace matches the filters");
+        }
         if (color) EnableTerminalColors();
     } catch (const PluginError& error) {
         fail(error.what());

@@ -1,0 +1,167 @@
+// The viewer's call filters: name patterns, number ranges, and which calls each condition lets through.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "viewer/CallFilter.h"
+
+using kivo::viewer::FilterError;
+using kivo::viewer::MatchesGlob;
+using kivo::viewer::ParseCallRange;
+using kivo::viewer::StatusText;
+using kivo::viewer::tCallFilter;
+using kivo::viewer::tCallResult;
+
+namespace {
+
+// A call as the runner would give it, with the parts that the filters look at.
+tCallResult Call(int number, const std::string& name, bool error, const std::string& status) {
+    tCallResult call;
+    call.number = number;
+    call.name = name;
+    call.error = error;
+    call.description = name + "(0x5E551000)";
+    call.statusColumn = status;
+    call.hasOutputPage = true;
+    call.status = status;
+    return call;
+}
+
+// The numbers of the calls that the filter lets through.
+std::vector<int> Passed(const tCallFilter& filter, const std::vector<tCallResult>& calls) {
+    std::vector<int> numbers;
+    for (const tCallResult& call : calls) {
+        if (filter.Accepts(call)) numbers.push_back(call.number);
+    }
+    return numbers;
+}
+
+}  // namespace
+
+TEST(CallFilter, GlobMatchesTheWholeName) {
+    struct tCase {
+        const char* pattern;
+        const char* name;
+        bool matches;
+    } cases[] = {
+        {"acqGet*", "acqGetChannelProperty", true},
+        {"acqGet*", "acqSetChannelProperty", false},
+        {"acqGet*", "xacqGetChannelProperty", false},
+        {"acqBegin", "acqBegin", true},
+        {"acqBegin", "acqBeginX", false},
+        {"acqBegin", "acqBegi", false},
+        {"*Property", "acqGetClockProperty", true},
+        {"*Property", "acqGetClockPropertyList", false},
+        {"acq*Clock*", "acqSetClockProperty", true},
+        {"acq*Clock*", "acqSetChannelProperty", false},
+        {"acq?nd", "acqEnd", true},
+        {"acq?nd", "acqnd", false},
+        {"*", "", true},
+        {"", "", true},
+        {"", "acqEnd", false},
+        {"a*b*c", "aXbYbZc", true},
+        {"a*b*c", "aXbYc d", false},
+        {"**End", "acqEnd", true},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(std::string(c.pattern) + " against " + c.name);
+        EXPECT_EQ(MatchesGlob(c.pattern, c.name), c.matches);
+    }
+}
+
+TEST(CallFilter, RangesAreANumberTwoEndsOrAnOpenEnd) {
+    struct tCase {
+        const char* text;
+        int first;
+        int last;  // 0: open
+    } cases[] = {
+        {"15", 15, 15}, {"100-200", 100, 200}, {"5000-", 5000, 0}, {"7-7", 7, 7}, {"1", 1, 1},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto range = ParseCallRange(c.text);
+        EXPECT_EQ(range.first, c.first);
+        EXPECT_EQ(range.last.value_or(0), c.last);
+    }
+}
+
+TEST(CallFilter, MalformedRangesAreRefused) {
+    for (const char* text : {"", "-", "-5", "0", "0-3", "5-2", "1-2-3", "a", "1-b", " 3", "3 ", "+3", "1e3",
+                             "9999999999", "2,4"}) {
+        SCOPED_TRACE(std::string("\"") + text + "\"");
+        EXPECT_THROW(ParseCallRange(text), FilterError);
+    }
+}
+
+TEST(CallFilter, EachConditionAndTheirCombination) {
+    std::vector<tCallResult> calls = {
+        Call(1, "acqOpenSession", false, "0"),
+        Call(2, "acqGetClockProperty", false, "0"),
+        Call(3, "acqSetClockProperty", true, "-1017"),
+        Call(4, "acqReadSamples", false, "1003"),
+        Call(5, "acqGetChannelProperty", true, "-1042"),
+        Call(6, "acqCloseSession", false, "0"),
+    };
+    calls[1].output.values = {"Rising"};
+    calls[2].input.names = {"Clock Edge"};
+    calls[2].input.values = {"7"};
+    calls[2].statusDescription = "The value is not allowed for this property.";
+
+    // Filters built from the options as the command line gives them.
+    const auto errors = [](tCallFilter f) { f.errors = true; return f; };
+    const auto name = [](tCallFilter f, const char* pattern) { f.names.push_back(pattern); return f; };
+    const auto calls_ = [](tCallFilter f, const char* range) { f.ranges.push_back(ParseCallRange(range)); return f; };
+    const auto status = [](tCallFilter f, const char* text) { f.status = text; return f; };
+    const auto find = [](tCallFilter f, const char* text) { f.find = text; return f; };
+    const tCallFilter none;
+
+    struct tCase {
+        const char* what;
+        tCallFilter filter;
+        std::vector<int> passed;
+    } cases[] = {
+        {"no condition", none, {1, 2, 3, 4, 5, 6}},
+        {"errors", errors(none), {3, 5}},
+        {"one name", name(none, "acqGet*"), {2, 5}},
+        {"any of two names", name(name(none, "acqOpen*"), "*Session"), {1, 6}},
+        {"one number", calls_(none, "4"), {4}},
+        {"a range and an open range", calls_(calls_(none, "2-3"), "6-"), {2, 3, 6}},
+        {"status", status(none, "0"), {1, 2, 6}},
+        {"a warning status", status(none, "1003"), {4}},
+        {"text in the description", find(none, "Session("), {1, 6}},
+        {"text in an output value", find(none, "Rising"), {2}},
+        {"text in an input value", find(none, "7"), {3}},
+        {"text in the status description", find(none, "not allowed"), {3}},
+        {"parameter names are not searched", find(none, "Clock Edge"), {}},
+        {"the text's case counts", find(none, "rising"), {}},
+        {"errors and a name", name(errors(none), "*Clock*"), {3}},
+        {"errors and a range", calls_(errors(none), "4-"), {5}},
+        {"name and status", status(name(none, "acqGet*"), "0"), {2}},
+        {"all of them, none left", calls_(name(errors(none), "acqGet*"), "1-4"), {}},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Passed(c.filter, calls), c.passed);
+    }
+}
+
+TEST(CallFilter, StatusOfACallWithoutStatusPageIsItsStatusColumn) {
+    tCallResult call = Call(1, "acqEnd", false, "");
+    call.hasOutputPage = false;
+    call.statusColumn = "-1001";
+    EXPECT_EQ(StatusText(call), "-1001");
+    tCallFilter filter;
+    filter.status = "-1001";
+    EXPECT_TRUE(filter.Accepts(call));
+}
+
+TEST(CallFilter, OnlyAnActiveFilterSaysSo) {
+    EXPECT_FALSE(tCallFilter{}.Active());
+    tCallFilter find;
+    find.find = "";
+    EXPECT_TRUE(find.Active()) << "an empty --find is still a filter";
+    tCallFilter errors;
+    errors.errors = true;
+    EXPECT_TRUE(errors.Active());
+}

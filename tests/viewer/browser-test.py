@@ -1,0 +1,251 @@
+#!/usr/bin/env python3
+"""The viewer's HTML page in a real browser: headless Chromium loads a page with a fragment, runs its script,
+and the test reads the document it leaves (--dump-dom) and the console log.
+
+usage: browser-test.py VIEWER SAMPLE ACQ_TRACE ACQ_ATTRIBUTES MAKE_LARGE_TRACE
+Chromium is $KIVO_CHROMIUM, else chromium or chromium-browser on PATH.
+"""
+import concurrent.futures
+import html.parser
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+ERROR_RED = "rgb(255, 48, 48)"
+
+
+def find_chromium():
+    for candidate in (os.environ.get("KIVO_CHROMIUM"), "chromium", "chromium-browser"):
+        if candidate and shutil.which(candidate):
+            return shutil.which(candidate)
+    sys.exit("browser-test: no Chromium found: install Debian's chromium or set KIVO_CHROMIUM")
+
+
+class Rows(html.parser.HTMLParser):
+    """The call rows of a page's list (div.call), with their classes, the colour of their line and their text,
+    and a few other parts of the page by id."""
+
+    def __init__(self):
+        super().__init__()
+        self.rows = []
+        self.texts = {}      # id -> text, for the elements of interest
+        self.hidden = set()  # ids of those with the hidden attribute
+        self.stack = []      # (tag, row or None, id or None)
+
+    def handle_starttag(self, tag, attrs):
+        a = dict(attrs)
+        row = None
+        classes = (a.get("class") or "").split()
+        if tag == "div" and "call" in classes and "data-number" in a:
+            row = {"number": int(a["data-number"]), "classes": set(classes), "text": "", "color": None}
+            self.rows.append(row)
+        elif self.stack and self.stack[-1][1] is not None:
+            row = self.stack[-1][1]
+            if tag == "div" and "line" in classes:
+                m = re.search(r"color:\s*([^;]+)", a.get("style") or "")
+                row["color"] = m.group(1).strip() if m else None
+        ident = a.get("id")
+        if ident in ("summary", "count", "empty"):
+            self.texts[ident] = ""
+            if "hidden" in a:
+                self.hidden.add(ident)
+        elif self.stack and self.stack[-1][2] is not None:
+            ident = self.stack[-1][2]
+        else:
+            ident = None
+        if tag not in ("input", "br", "meta", "img"):
+            self.stack.append((tag, row, ident))
+
+    def handle_endtag(self, tag):
+        while self.stack:
+            if self.stack.pop()[0] == tag:
+                break
+
+    def handle_data(self, data):
+        if not self.stack:
+            return
+        _, row, ident = self.stack[-1]
+        if row is not None:
+            row["text"] += data
+        if ident is not None:
+            self.texts[ident] += data + " "
+
+
+class Browser:
+    def __init__(self, work):
+        self.chromium = find_chromium()
+        self.work = work
+
+    def load(self, page, fragment=""):
+        """The document after the page's script has run, as (rows, texts, hidden ids, console lines)."""
+        profile = tempfile.mkdtemp(dir=self.work)
+        command = [self.chromium, "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+                   "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                   "--user-data-dir=" + profile, "--enable-logging=stderr", "--v=0", "--window-size=1200,2000",
+                   "--virtual-time-budget=5000", "--dump-dom", "file://" + page + fragment]
+        if os.geteuid() == 0:
+            command.insert(1, "--no-sandbox")  # Chromium refuses to run as root with its sandbox
+        result = subprocess.run(command, capture_output=True, text=True, timeout=120)
+        shutil.rmtree(profile, ignore_errors=True)
+        if result.returncode != 0:
+            raise RuntimeError("chromium exit status %d: %s" % (result.returncode, result.stderr[-2000:]))
+        console = [line for line in result.stderr.splitlines() if ":CONSOLE" in line]
+        parser = Rows()
+        parser.feed(result.stdout)
+        if 'data-ready="1"' not in result.stdout:
+            console.append("the page's script did not run to its end")
+        return parser.rows, parser.texts, parser.hidden, console
+
+
+def main():
+    viewer, sample, acq_trace, acq_attributes, make_large = sys.argv[1:6]
+    work = tempfile.mkdtemp(prefix="kivo-browser-")
+    failures = []
+
+    def check(condition, what):
+        if not condition:
+            failures.append(what)
+
+    def page(name, *arguments):
+        path = os.path.join(work, name)
+        with open(path, "wb") as out:
+            subprocess.run([viewer, "--format", "html", *arguments], stdout=out, check=True, timeout=300)
+        return path
+
+    def with_script(path, name, script):
+        """A copy of the page with a script of the test's own run after the page's (keys, buttons)."""
+        with open(path, encoding="utf-8") as f:
+            text = f.read()
+        copy = os.path.join(work, name)
+        with open(copy, "w", encoding="utf-8") as f:
+            f.write(text.replace("</body>", "<script>" + script + "</script>\n</body>"))
+        return copy
+
+    try:
+        acq = page("acq.html", "--attributes", acq_attributes, acq_trace)
+        bundled = page("sample.html", sample)
+        large_trace = os.path.join(work, "large.json")
+        subprocess.run([sys.executable, make_large, "--calls", "2000", large_trace], check=True)
+        large = page("large.html", large_trace)
+        keys = with_script(acq, "acq-keys.html",
+                           "['ArrowDown','ArrowDown','ArrowDown','ArrowDown','ArrowUp','Enter'].forEach(function(k){"
+                           "document.dispatchEvent(new KeyboardEvent('keydown',{key:k,bubbles:true}));});")
+        open_all = with_script(acq, "acq-open-all.html", "document.getElementById('open-all').click();")
+        close_all = with_script(acq, "acq-close-all.html", "document.getElementById('open-all').click();"
+                                "document.getElementById('close-all').click();")
+
+        browser = Browser(work)
+        loads = {
+            "acq": (acq, ""),
+            "errors": (acq, "#errors"),
+            "name": (acq, "#name=acqGet*"),
+            "name-part": (acq, "#name=Clock"),
+            "find-status": (acq, "#find=not%20allowed"),
+            "find-output": (acq, "#find=Rising"),
+            "find-markup": (acq, "#find=%3C%2Fscript%3E"),
+            "nothing": (acq, "#errors&find=Rising"),
+            "call": (acq, "#call=6"),
+            "keys": (keys, ""),
+            "open-all": (open_all, "#errors"),
+            "close-all": (close_all, ""),
+            "sample": (bundled, ""),
+            "sample-errors": (bundled, "#errors"),
+            "large": (large, ""),
+            "large-call": (large, "#call=1500"),
+        }
+        with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
+            futures = {key: pool.submit(browser.load, path, fragment) for key, (path, fragment) in loads.items()}
+            results = {key: future.result() for key, future in futures.items()}
+
+        for key, (_, _, _, console) in results.items():
+            check(not console, "%s: the console reports: %s" % (key, console))
+
+        def numbers(key):
+            return [row["number"] for row in results[key][0]]
+
+        def short(numbers):
+            return str(numbers) if len(numbers) < 12 else "%d rows, %s ... %s" % (len(numbers), numbers[:3], numbers[-3:])
+
+        def opened(key):
+            return [row["number"] for row in results[key][0] if "open" in row["classes"]]
+
+        # The whole small session, its summary and its colours.
+        rows, texts, hidden, _ = results["acq"]
+        check(numbers("acq") == list(range(1, 10)), "acq: rows %s" % numbers("acq"))
+        check("9 of 9 calls shown" in texts.get("count", ""), "acq: count %r" % texts.get("count"))
+        summary = " ".join(texts.get("summary", "").split())
+        check("9 calls, 2 failing" in summary, "acq: summary %r" % summary)
+        check("2 0 acqSetChannelProperty" in summary, "acq: functions in the summary %r" % summary)
+        check("1 -1017 The value is not allowed for this property." in summary, "acq: statuses %r" % summary)
+        for row in rows:
+            failing = row["number"] in (4, 7)
+            check(("error" in row["classes"]) == failing, "acq: call %d's class" % row["number"])
+            check((row["color"] == ERROR_RED) == failing, "acq: call %d's colour %s" % (row["number"], row["color"]))
+            check(row["text"].startswith("%d!" % row["number"] if failing else str(row["number"])),
+                  "acq: call %d's line %r" % (row["number"], row["text"]))
+        check(opened("acq") == [], "acq: no call open")
+
+        # The filters that a fragment sets.
+        for key, expected in (("errors", [4, 7]), ("name", [3, 5]), ("name-part", [4, 5]), ("find-status", [4]),
+                              ("find-output", [5]), ("find-markup", [8]), ("nothing", [])):
+            check(numbers(key) == expected, "%s: rows %s, expected %s" % (key, numbers(key), expected))
+        check("probe </script> <!-- A&B" in results["find-markup"][0][0]["text"] if results["find-markup"][0] else
+              False, "find-markup: the text shown as it is")
+        check("empty" not in results["nothing"][2], "nothing: says that no call matches")
+        check("empty" in results["acq"][2], "acq: no 'no call matches'")
+        check("0 of 9 calls shown" in results["nothing"][1].get("count", ""), "nothing: count")
+
+        # A call opened by the fragment: its pages, the buffer as the listing gives it.
+        check(opened("call") == [6], "call: open %s" % opened("call"))
+        call6 = [row for row in results["call"][0] if row["number"] == 6]
+        text = call6[0]["text"] if call6 else ""
+        for part in ("acqReadBytes: ", "C:/QoKivo/PropPagesDaq.vxb/Daq_Buffer.vi", "Input", "count", "Status",
+                     "1003", "Fewer samples were read than requested.", "Buffers",
+                     "00000000:  72 61 63 6B 3A 4F 4B"):
+            check(part in text, "call: the pages of call 6 lack %r" % part)
+        check("current" in call6[0]["classes"] if call6 else False, "call: call 6 is the current one")
+
+        # Keys: down four times, up once, Enter opens the third call.
+        current = [row["number"] for row in results["keys"][0] if "current" in row["classes"]]
+        check(current == [3] and opened("keys") == [3], "keys: current %s, open %s" % (current, opened("keys")))
+
+        check(opened("open-all") == [4, 7], "open-all: open %s" % opened("open-all"))
+        check(opened("close-all") == [], "close-all: open %s" % opened("close-all"))
+
+        # The bundled sample: the failing calls are the red ones, and the summary counts them.
+        rows, texts, _, _ = results["sample"]
+        summary = " ".join(texts.get("summary", "").split())
+        m = re.search(r"(\d+) calls, (\d+) failing", summary)
+        check(m is not None, "sample: summary %r" % summary)
+        if m:
+            total, failing = int(m.group(1)), int(m.group(2))
+            check(numbers("sample") == list(range(1, total + 1)), "sample: rows %s" % short(numbers("sample")))
+            red = [row["number"] for row in rows if row["color"] == ERROR_RED]
+            marked = [row["number"] for row in rows if "error" in row["classes"]]
+            check(red == marked and len(marked) == failing > 0, "sample: red %s, failing %s" % (red, marked))
+            check(numbers("sample-errors") == marked, "sample-errors: rows %s" % numbers("sample-errors"))
+            check("%d of %d calls shown" % (failing, total) in results["sample-errors"][1].get("count", ""),
+                  "sample-errors: count")
+
+        # A long session: only the rows in view are in the document.
+        rows = numbers("large")
+        check("2000 of 2000 calls shown" in results["large"][1].get("count", ""), "large: count")
+        check(0 < len(rows) < 150 and rows == list(range(1, len(rows) + 1)), "large: rows %s" % short(rows))
+        rows = numbers("large-call")
+        check(1500 in rows and opened("large-call") == [1500] and len(rows) < 150,
+              "large-call: rows %s, open %s" % (short(rows), opened("large-call")))
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+    for failure in failures:
+        print("FAILED:", failure)
+    if not failures:
+        print("%d page loads checked" % len(loads))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,65 @@
+// Which calls the viewer shows: a filter that says yes or no to a call's result, and a sink that passes
+// only the calls it accepts on to the next one. Calls keep their numbers from the trace.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "viewer/SessionResult.h"
+
+namespace kivo::viewer {
+
+// A range of call numbers, both ends included: "15", "100-200", "5000-".
+struct tCallRange {
+    int first = 1;
+    std::optional<int> last;  // none: to the end of the trace
+};
+
+// A filter option's value that cannot be used, with the reason.
+class FilterError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// "15", "100-200" or "5000-"; throws FilterError for anything else.
+tCallRange ParseCallRange(const std::string& text);
+
+// Shell-style pattern over the whole name: '*' any run of characters, '?' one character.
+bool MatchesGlob(const std::string& pattern, const std::string& name);
+
+// The status a call returned as its pages show it (the status page, else the call list's status
+// column); empty for a call without one.
+const std::string& StatusText(const tCallResult& call);
+
+struct tCallFilter {
+    bool errors = false;                  // only the calls shown as failing
+    std::vector<std::string> names;       // any of these patterns
+    std::vector<tCallRange> ranges;       // any of these ranges
+    std::optional<std::string> status;    // this status text
+    std::optional<std::string> find;      // occurs in the description, a parameter value or the status description
+
+    bool Active() const { return errors || !names.empty() || !ranges.empty() || status || find; }
+    // All the given conditions hold.
+    bool Accepts(const tCallResult& call) const;
+};
+
+// Hands the calls that the filter accepts to the next sink.
+class FilteringSink : public ResultSink {
+public:
+    FilteringSink(tCallFilter filter, ResultSink& next) : filter(std::move(filter)), next(next) {}
+
+    void Add(const tCallResult& call) override;
+    std::string Finish() override { return next.Finish(); }
+
+    std::size_t Passed() const { return passed; }
+
+private:
+    tCallFilter filter;
+    ResultSink& next;
+    std::size_t passed = 0;
+};
+
+}  // namespace kivo::viewer

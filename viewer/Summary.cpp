@@ -1,0 +1,185 @@
+// The summary of a session: counts per function and per status, as text and as JSON.
+#include "viewer/Summary.h"
+
+#include <algorithm>
+
+#include "viewer/CallFilter.h"
+
+namespace kivo::viewer {
+namespace {
+
+std::size_t Width(const std::string& text) {
+    std::size_t width = 0;
+    for (const char c : text) {
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++width;
+    }
+    return width;
+}
+
+// Control characters would move the cursor or recolour the terminal: "^X", as in the call list.
+std::string Visible(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            out += '^';
+            out += static_cast<char>(byte == 0x7F ? '?' : byte + '@');
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+void AppendRight(std::string& out, const std::string& text, std::size_t width) {
+    if (text.size() < width) out.append(width - text.size(), ' ');
+    out += text;
+}
+
+void AppendLeft(std::string& out, const std::string& text, std::size_t width) {
+    out += text;
+    const std::size_t shown = Width(text);
+    if (shown < width) out.append(width - shown, ' ');
+}
+
+constexpr std::size_t kCountWidth = 7;
+
+class SummaryRenderer : public ResultSink {
+public:
+    explicit SummaryRenderer(bool json) : json(json) {}
+
+    void Add(const tCallResult& call) override { summary.Add(call); }
+
+    std::string Finish() override {
+        if (!json) return summary.Text();
+        return "{\n  \"summary\": " + summary.Json(2, false) + "\n}\n";
+    }
+
+private:
+    bool json;
+    Summary summary;
+};
+
+}  // namespace
+
+void AppendJsonString(std::string& out, const std::string& text, bool forPage) {
+    static const char kHex[] = "0123456789abcdef";
+    out += '"';
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+            case '"': out += "\\\""; continue;
+            case '\\': out += "\\\\"; continue;
+            case '\n': out += "\\n"; continue;
+            case '\r': out += "\\r"; continue;
+            case '\t': out += "\\t"; continue;
+            default: break;
+        }
+        if (c < 0x20 || (forPage && c == '<')) {
+            out += "\\u00";
+            out += kHex[c >> 4];
+            out += kHex[c & 0xF];
+        } else {
+            out += ch;
+        }
+    }
+    out += '"';
+}
+
+void Summary::Add(const tCallResult& call) {
+    ++calls;
+    if (call.error) ++failures;
+
+    auto function = functionIndex.find(call.name);
+    if (function == functionIndex.end()) {
+        function = functionIndex.emplace(call.name, functions.size()).first;
+        functions.push_back(tFunction{call.name});
+    }
+    tFunction& counts = functions[function->second];
+    ++counts.calls;
+    if (call.error) ++counts.failures;
+
+    const std::string& status = StatusText(call);
+    if (status.empty()) return;
+    auto entry = statusIndex.find(status);
+    if (entry == statusIndex.end()) {
+        entry = statusIndex.emplace(status, statuses.size()).first;
+        statuses.push_back(tStatus{status, call.statusDescription});
+    }
+    ++statuses[entry->second].count;
+}
+
+std::string Summary::Text() const {
+    std::string out = "Calls " + std::to_string(calls) + ", failing " + std::to_string(failures) + "\n";
+    if (!functions.empty()) {
+        const std::string rule = std::string(kCountWidth, '-') + "  " + std::string(kCountWidth, '-') + "  " +
+                                 std::string(16, '-') + "\n";
+        out += "\n  calls   failed  function\n" + rule;
+        for (const tFunction& function : functions) {
+            AppendRight(out, std::to_string(function.calls), kCountWidth);
+            out += "  ";
+            AppendRight(out, std::to_string(function.failures), kCountWidth);
+            out += "  " + Visible(function.name) + "\n";
+        }
+        out += rule;
+        AppendRight(out, std::to_string(calls), kCountWidth);
+        out += "  ";
+        AppendRight(out, std::to_string(failures), kCountWidth);
+        out += "  total\n";
+    }
+    if (!statuses.empty()) {
+        std::size_t widest = std::string("status").size();
+        for (const tStatus& status : statuses) widest = std::max(widest, Width(Visible(status.status)));
+        out += "\n  calls  ";
+        AppendLeft(out, "status", widest);
+        out += "  description\n" + std::string(kCountWidth, '-') + "  " + std::string(widest, '-') + "  " +
+               std::string(16, '-') + "\n";
+        for (const tStatus& status : statuses) {
+            AppendRight(out, std::to_string(status.count), kCountWidth);
+            out += "  ";
+            if (status.description.empty()) {
+                out += Visible(status.status);
+            } else {
+                AppendLeft(out, Visible(status.status), widest);
+                out += "  " + Visible(status.description);
+            }
+            out += "\n";
+        }
+    }
+    return out;
+}
+
+std::string Summary::Json(int indent, bool compact) const {
+    const std::string pad = compact ? "" : std::string(static_cast<std::size_t>(indent), ' ');
+    const std::string nl = compact ? "" : "\n";
+    const std::string in1 = compact ? "" : pad + "  ";
+    const std::string in2 = compact ? "" : pad + "    ";
+    const std::string sp = compact ? "" : " ";
+    std::string out = "{" + nl;
+    out += in1 + "\"calls\":" + sp + std::to_string(calls) + "," + nl;
+    out += in1 + "\"failures\":" + sp + std::to_string(failures) + "," + nl;
+    out += in1 + "\"functions\":" + sp + "[";
+    for (std::size_t i = 0; i < functions.size(); ++i) {
+        out += (i == 0 ? "" : ",") + nl + in2 + "{\"name\":" + sp;
+        AppendJsonString(out, functions[i].name, compact);
+        out += "," + sp + "\"calls\":" + sp + std::to_string(functions[i].calls) + "," + sp +
+               "\"failures\":" + sp + std::to_string(functions[i].failures) + "}";
+    }
+    out += (functions.empty() ? "" : nl + in1) + "]," + nl;
+    out += in1 + "\"statuses\":" + sp + "[";
+    for (std::size_t i = 0; i < statuses.size(); ++i) {
+        out += (i == 0 ? "" : ",") + nl + in2 + "{\"status\":" + sp;
+        AppendJsonString(out, statuses[i].status, compact);
+        out += "," + sp + "\"count\":" + sp + std::to_string(statuses[i].count) + "," + sp + "\"description\":" + sp;
+        AppendJsonString(out, statuses[i].description, compact);
+        out += "}";
+    }
+    out += (statuses.empty() ? "" : nl + in1) + "]" + nl + pad + "}";
+    return out;
+}
+
+std::unique_ptr<ResultSink> MakeSummaryRenderer(const std::string& format) {
+    return std::make_unique<SummaryRenderer>(format == "json");
+}
+
+}  // namespace kivo::viewer

@@ -1,0 +1,58 @@
+// A session in numbers, as a tracer's summary gives them: the calls and the failing calls, per function
+// and per status.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "viewer/SessionResult.h"
+
+namespace kivo::viewer {
+
+class Summary {
+public:
+    struct tFunction {
+        std::string name;
+        std::size_t calls = 0;
+        std::size_t failures = 0;
+    };
+    struct tStatus {
+        std::string status;       // the status text, as the pages show it
+        std::string description;  // the plug-in's description of it, from the first call that returned it
+        std::size_t count = 0;
+    };
+
+    void Add(const tCallResult& call);
+
+    std::size_t Calls() const { return calls; }
+    std::size_t Failures() const { return failures; }
+    // In the order of each one's first call.
+    const std::vector<tFunction>& Functions() const { return functions; }
+    const std::vector<tStatus>& Statuses() const { return statuses; }
+
+    // Two tables, the way a tracer's summary of a run reads.
+    std::string Text() const;
+    // {"calls": N, "failures": N, "functions": [...], "statuses": [...]}: one function or status a line
+    // at the given indent (in spaces), or all on one line (compact, for a page's data).
+    std::string Json(int indent, bool compact) const;
+
+private:
+    std::size_t calls = 0;
+    std::size_t failures = 0;
+    std::vector<tFunction> functions;
+    std::unordered_map<std::string, std::size_t> functionIndex;
+    std::vector<tStatus> statuses;
+    std::unordered_map<std::string, std::size_t> statusIndex;
+};
+
+// A sink that shows the summary of what it receives instead of the calls: "text" or "json".
+std::unique_ptr<ResultSink> MakeSummaryRenderer(const std::string& format);
+
+// A text as a JSON string, quotes included. forPage: '<' escaped too, so that the text cannot end or
+// open anything inside an HTML page's script element.
+void AppendJsonString(std::string& out, const std::string& text, bool forPage = false);
+
+}  // namespace kivo::viewer
