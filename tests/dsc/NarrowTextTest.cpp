@@ -263,6 +263,36 @@ TEST(NarrowTextAssignOverlap, DataInsideTheTextComesOutRight) {
     }
 }
 
+TEST(NarrowTextAssignOverlap, DataInsideTheBlockPastTheTextThrowsAndKeepsTheText) {
+    struct Case {
+        uint32_t capacity;  // of a block that holds "abc"
+        uint32_t offset;
+        uint32_t length;
+    };
+    const Case cases[] = {
+        {3, 0, 10},   // past the block
+        {3, 0, 4},    // the NUL behind the text
+        {3, 2, 2},
+        {3, 3, 1},
+        {6, 0, 6},    // the block's old bytes behind the text
+        {6, 2, 3},
+        {6, 4, 1},    // starts behind the text
+        {6, 3, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "capacity " << c.capacity << ", offset " << c.offset << ", "
+                                        << c.length << " characters");
+        NarrowText text(std::string(c.capacity, 'x').c_str());
+        text.Assign("abc", 3);
+        ASSERT_EQ(text.Capacity(), c.capacity);
+        const char* block = text.Data();
+        EXPECT_THROW(text.Assign(text.Data() + c.offset, c.length), OutOfRange);
+        EXPECT_EQ(text.Data(), block);
+        ExpectText(text, "abc");
+        EXPECT_EQ(text.Capacity(), c.capacity);
+    }
+}
+
 TEST_F(NarrowTextAssign, NullDataGivesTheEmptyText) {
     forty_.Assign(nullptr, 12);
     ExpectText(forty_, "");
