@@ -71,6 +71,12 @@ thread_local Converters converters;
 
 bool IsSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDFFF; }
 
+// The pair of a tag character, U+E0000 to U+E007F: the C library drops them without a word, while the
+// system writes a substitute for each of the two units, as for any other pair of no code page.
+bool IsTagPair(const char16_t* unit, const char16_t* last) {
+    return unit[0] == 0xDB40 && last - unit >= 2 && unit[1] >= 0xDC00 && unit[1] <= 0xDC7F;
+}
+
 // The most UTF-16 units handed to the C library in one call.
 constexpr ptrdiff_t kPieceUnits = 64;
 
@@ -194,7 +200,7 @@ extern "C" int WideCharToMultiByte(UINT codePage, DWORD /*flags*/, LPCWCH wide, 
     while (unit != last) {
         // The C library converts up to the next unit that the system leaves unmapped.
         const char16_t* stop = unit;
-        while (stop != last && !kivo::compat::IsUnmapped(codePage, *stop)) {
+        while (stop != last && !kivo::compat::IsUnmapped(codePage, *stop) && !IsTagPair(stop, last)) {
             ++stop;
         }
         while (unit != stop) {
@@ -232,11 +238,18 @@ extern "C" int WideCharToMultiByte(UINT codePage, DWORD /*flags*/, LPCWCH wide, 
             ++unit;
         }
         if (unit != last) {
-            if (!Substitute(codePage, *unit, substitute, out, usedDefaultChar)) {
-                return Fail(ERROR_INSUFFICIENT_BUFFER);
+            const int units = IsTagPair(unit, last) ? 2 : 1;
+            for (int i = 0; i < units; ++i, ++unit) {
+                if (!Substitute(codePage, *unit, substitute, out, usedDefaultChar)) {
+                    return Fail(ERROR_INSUFFICIENT_BUFFER);
+                }
             }
-            ++unit;
         }
+    }
+    // Every unit gives at least one byte: none at all for some input would be a unit dropped unseen, and
+    // a result of 0 must come with its reason.
+    if (out.Count() == 0) {
+        return Fail(ERROR_NO_UNICODE_TRANSLATION);
     }
     return out.Count();
 }

@@ -164,6 +164,7 @@ TEST(WideToAnsi, SubstitutesWhatTheCodePageCannotHoldWithoutError) {
         {"", u"a\xDC00", "a?"},                // lone low surrogate at the end
         {"US-ASCII", u"\xD800", "?"},
         {"cp932", u"\xD83D\xDE00", "??"},      // a pair of no code page: one '?' for each unit
+        {"", u"\xDB40\xDC01", "??"},           // nothing but a tag character, U+E0001
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << '"' << c.encoding << "\" " << c.narrow);

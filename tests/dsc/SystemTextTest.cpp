@@ -35,6 +35,7 @@ TEST(WideCharToMultiByte, BothPassesGiveTheSystemsBytes) {
         {1252, u"a\xD800" u"b", "a?b"},
         {932, u"\xDC00", "?"},
         {20127, u"\xD83D\xDE00", "??"},
+        {1252, u"a\xDB40\xDC20" u"b\xDB40\xDC7F", "a??b??"},  // tag characters, U+E0020 and U+E007F
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "code page " << c.codePage << ": " << c.narrow);
