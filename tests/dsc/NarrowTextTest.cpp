@@ -134,6 +134,14 @@ TEST(WideToAnsi, ConvertsOnlyTheGivenLength) {
     ExpectText(WideToAnsi(u"\u65E5\u672C", 1, "cp932"), "\x93\xFA");
 }
 
+TEST(WideToAnsi, LengthBeyondTheSystemsIntThrowsBeforeAnyUnitIsRead) {
+    // The system counts units in an int; a 32-bit pointer plus such a length would wrap around.
+    for (const uint32_t length : {0x80000000u, 0x80000001u, 0x80000002u, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(testing::Message() << std::hex << length);
+        EXPECT_THROW(WideToAnsi(u"abc", length, ""), OutOfRange);
+    }
+}
+
 TEST(WideToAnsi, ConversionPassIntoTooSmallARoomThrowsTheSystemError) {
     // The system refuses to write three characters into one byte: ERROR_INSUFFICIENT_BUFFER (122).
     const char16_t text[] = u"abc";
