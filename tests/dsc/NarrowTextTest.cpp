@@ -330,8 +330,8 @@ TEST_F(NarrowTextAssign, FailedResizeThrowsBadAllocAndKeepsTheText) {
     }
     EXPECT_EQ(forty_.Data(), block);
     ExpectText(forty_, std::string(40, 'x'));
-    // With data inside the text, the new block is taken first.
-    EXPECT_THROW(forty_.Assign(forty_.Data() + 1, 0xFFFFFFFEu), std::bad_alloc);
+    // Data inside the text that would run past it is refused before any block is asked for.
+    EXPECT_THROW(forty_.Assign(forty_.Data() + 1, 0xFFFFFFFEu), OutOfRange);
     ExpectText(forty_, std::string(40, 'x'));
 #else
     GTEST_SKIP() << "a 64-bit process may well get a block of 4 GiB";
