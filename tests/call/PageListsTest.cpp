@@ -353,6 +353,35 @@ TEST(BufferNames, OneNamePerBufferTheValueLabelForAttributeValueArrays) {
     }
 }
 
+TEST(BufferNames, TheDirectionPicksTheRecordWhoseEntryTypeCounts) {
+    // The two records hold different types at the same index.
+    const struct {
+        int32_t direction;
+        int32_t paramIndex;
+        const char* name;
+    } cases[] = {
+        {2, 0, "rack0/in0 data"},
+        {2, 1, "Attribute Value"},
+        {1, 0, "Attribute Value"},
+        {1, 1, "rack0/out0 data"},
+        {0, 0, "Attribute Value"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "direction " << c.direction << ", index " << c.paramIndex);
+        TracedCall traced("acqReadSamples");
+        traced.input.AddText(kParamString, "inText", "abc");
+        traced.input.AddUInt32Array(kParamAttributeValueArray, "inValues", {1});
+        traced.output.AddUInt32Array(kParamAttributeValueArray, "outValues", {1});
+        traced.output.AddText(kParamString, "outText", "xyz");
+        traced.Attach();
+        const bool attributeValues = c.name == std::string("Attribute Value");
+        traced.AddBuffer(attributeValues ? "rack0 values" : c.name, c.direction, c.paramIndex);
+        Texts names;
+        traced.call->SetPageBufferData(names);
+        EXPECT_EQ(names, Texts{c.name});
+    }
+}
+
 TEST(BufferNames, EmptyBufferListGivesNoNames) {
     TracedCall traced;
     traced.input.AddUInt32Array(kParamAttributeValueArray, "values", {1});

@@ -92,4 +92,24 @@ TEST(ArrayFormat, OtherTypesGoToTheHostWithTheCall) {
     EXPECT_EQ(text.Str(), expected.Str());
 }
 
+TEST(ArrayFormat, HostFallbackGetsTheArgumentsAsGiven) {
+    IQoKivoLoggerImpl input = AttributeRecord(0x4100);
+    TestCall call(&input);
+    IQoKivoLoggerImpl record;
+    record.AddInt(kParamInt32, "sampleCount", 2);
+    record.AddUInt32Array(kParamUInt32Array, "samples", {1001, 1002});
+    for (const bool shortForm : {false, true}) {
+        SCOPED_TRACE(shortForm ? "short form" : "long form");
+        tText text;
+        GetDaqFormat()->FormatCallArgArray(&record, 1, text.bytes, shortForm, &call);
+        const tBaseFormatCall& base = CVisaGenericFormat::LastBaseCall();
+        EXPECT_STREQ(base.operation, "FormatCallArgArray");
+        EXPECT_EQ(base.record, &record);
+        EXPECT_EQ(base.index, 1);
+        EXPECT_EQ(base.text, text.bytes);
+        EXPECT_EQ(base.shortForm, shortForm);
+        EXPECT_EQ(base.call, &call);
+    }
+}
+
 }  // namespace

@@ -252,4 +252,26 @@ TEST(ScalarFormat, OtherTypesGoToTheHostWithoutTheCall) {
     }
 }
 
+TEST(ScalarFormat, HostFallbackGetsTheArgumentsAsGiven) {
+    IQoKivoLoggerImpl input = AttributeRecord(0x4100);
+    TestCall call(&input);
+    IQoKivoLoggerImpl record;
+    record.AddInt(kParamInt32, "sampleCount", 8);
+    record.AddInt(kParamSessionHandle, "session", 0x4711);
+    for (const bool shortForm : {false, true}) {
+        SCOPED_TRACE(shortForm ? "short form" : "long form");
+        tText text;
+        int32_t extra = 0;
+        GetDaqFormat()->FormatCallArgScalar(&record, 1, text.bytes, shortForm, &extra, &call);
+        const tBaseFormatCall& base = CVisaGenericFormat::LastBaseCall();
+        EXPECT_STREQ(base.operation, "FormatCallArgScalar");
+        EXPECT_EQ(base.record, &record);
+        EXPECT_EQ(base.index, 1);
+        EXPECT_EQ(base.text, text.bytes);
+        EXPECT_EQ(base.shortForm, shortForm);
+        EXPECT_EQ(base.extra, &extra);
+        EXPECT_EQ(base.call, nullptr) << "the call must not be handed on";
+    }
+}
+
 }  // namespace
