@@ -20,6 +20,8 @@ TEST(ArrayFormat, ElementsAsNamesOrAllInHexadecimal) {
     TestCall withId(&measType);
     IQoKivoLoggerImpl plain;
     TestCall withoutId(&plain);
+    IQoKivoLoggerImpl zeroId = AttributeRecord(0);
+    TestCall withZeroId(&zeroId);
 
     struct tCase {
         const char* what;
@@ -38,6 +40,10 @@ TEST(ArrayFormat, ElementsAsNamesOrAllInHexadecimal) {
         {"three named", {kVoltage, kCurrent, kUnnamed}, &withId, "{Voltage,Current,...}"},
         {"three, no attribute", {1, 2, 3}, &withoutId, "{0x00000001,0x00000002,...}"},
         {"three, the second unnamed", {kVoltage, kUnnamed, kCurrent}, &withId, "{0x00002852,0x00000063,...}"},
+        // The table names value 7 of attribute 0, which is no attribute of a call.
+        {"one element, attribute ID 0", {7}, &withZeroId, "{0x00000007}"},
+        {"two elements, attribute ID 0", {7, 7}, &withZeroId, "{0x00000007,0x00000007}"},
+        {"one element, no attribute entry", {7}, &withoutId, "{0x00000007}"},
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -90,6 +96,22 @@ TEST(ArrayFormat, OtherTypesGoToTheHostWithTheCall) {
     EXPECT_STREQ(CVisaGenericFormat::LastBaseCall().operation, "FormatCallArgArray");
     EXPECT_EQ(CVisaGenericFormat::LastBaseCall().call, &call);
     EXPECT_EQ(text.Str(), expected.Str());
+}
+
+TEST(ArrayFormat, ElementsUseTheRecordsInterfaceKindNotTheCalls) {
+    IQoKivoLoggerImpl input = AttributeRecord(kMeasType);  // kind 0
+    TestCall call(&input);
+    const struct {
+        int32_t kind;
+        const char* text;
+    } cases[] = {{1, "{Volts,Amps}"}, {0, "{Voltage,Current}"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        IQoKivoLoggerImpl output;
+        output.SetInterfaceKind(c.kind);
+        output.AddUInt32Array(kParamAttributeValueArray, "values", {kVoltage, kCurrent});
+        EXPECT_EQ(ArrayText(output, &call), c.text);
+    }
 }
 
 TEST(ArrayFormat, HostFallbackGetsTheArgumentsAsGiven) {

@@ -37,6 +37,8 @@ TEST(DataLineFormat, AppendsTheElementsNameOrHexadecimal) {
     TestCall graphicalCall(&graphical);
     IQoKivoLoggerImpl plain;
     TestCall withoutId(&plain);
+    IQoKivoLoggerImpl zeroId = AttributeRecord(0);
+    TestCall withZeroId(&zeroId);
 
     struct tCase {
         const char* what;
@@ -50,6 +52,8 @@ TEST(DataLineFormat, AppendsTheElementsNameOrHexadecimal) {
         {"named", "00000004:  ", kVoltage, &withId, "00000004:  Voltage"},
         {"named for the graphical binding", "x", kCurrent, &graphicalCall, "xAmps"},
         {"unnamed", "00000008:  ", kUnnamed, &withId, "00000008:  00000063"},
+        {"attribute ID 0, whose value 7 the table names", "", 7, &withZeroId, "00000007"},
+        {"no attribute entry, value 7", "", 7, &withoutId, "00000007"},
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.what);

@@ -157,6 +157,8 @@ TEST(ScalarFormat, AttributeValueTakesItsAttributeFromTheEntryBeforeOrTheCall) {
     noAttributeEntry.AddInt(kParamInt32, "n", static_cast<int32_t>(kMeasType));
     TestCall noAttributeEntryCall(&noAttributeEntry);
     TestCall noInputCall(nullptr);
+    IQoKivoLoggerImpl zeroId = AttributeRecord(0);
+    TestCall zeroIdCall(&zeroId);
 
     struct tCase {
         const char* what;
@@ -179,6 +181,10 @@ TEST(ScalarFormat, AttributeValueTakesItsAttributeFromTheEntryBeforeOrTheCall) {
         {"after type 100", kParamGetAttributeId, kMeasType, kCurrent, nullptr, "Current"},
         {"after type 100 with ID 0: looked up with 0", kParamGetAttributeId, 0, 7, &measTypeCall, "Seven"},
         {"all 32 bits set, no attribute", kParamInt32, 0, 0xFFFFFFFFu, nullptr, "-1"},
+        // The table names value 7 of attribute 0: only an entry of type 99 or 100 with ID 0 asks for it.
+        {"index 0, a call whose attribute ID is 0", 0, 0, 7, &zeroIdCall, "7"},
+        {"index 0, a call without attribute entry, value 7", 0, 0, 7, &noAttributeEntryCall, "7"},
+        {"after type 99 with ID 0: looked up with 0", kParamSetAttributeId, 0, 7, nullptr, "Seven"},
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -198,6 +204,23 @@ TEST(ScalarFormat, AttributeValueUsesTheRecordsInterfaceKind) {
     output.SetInterfaceKind(1);
     output.AddUInt32(kParamAttributeValue, "value", kVoltage);
     EXPECT_EQ(Scalar(output, 0, false, &call).text, "Volts");
+}
+
+TEST(ScalarFormat, PairUsesTheRecordsInterfaceKindNotTheCalls) {
+    IQoKivoLoggerImpl input = AttributeRecord(kMeasType);  // kind 0
+    TestCall call(&input);
+    const std::vector<unsigned char> pair = Bytes({0x00, 0x10, 0, 0, 0x52, 0x28, 0, 0});
+    const struct {
+        int32_t kind;
+        const char* text;
+    } cases[] = {{1, "Volts"}, {0, "Voltage"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        IQoKivoLoggerImpl output;
+        output.SetInterfaceKind(c.kind);
+        output.AddParam(kParamAttributeIdValuePair, "pair", pair.data(), static_cast<uint32_t>(pair.size()));
+        EXPECT_EQ(Scalar(output, 0, false, &call).text, c.text);
+    }
 }
 
 TEST(ScalarFormat, PairShowsOnlyTheValuesName) {
