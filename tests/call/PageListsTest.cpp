@@ -83,6 +83,18 @@ TEST(InputList, LabelsOfAttributeEntriesAndTheirNeighbours) {
          {{kParamInt32, "first", 3}},
          {"first"},
          {"3"}},
+        {"a set ID right after a set ID is an attribute name, not the value",
+         {{kParamSetAttributeId, "attribute", kAiRange}, {kParamSetAttributeId, "other", kTriggerType}},
+         {"Attribute Name", "Attribute Name"},
+         {"AI_Range", "Trigger_Type"}},
+        {"a read ID right after a set ID is an attribute name, not the value",
+         {{kParamSetAttributeId, "attribute", kAiRange}, {kParamGetAttributeId, "other", kTriggerType}},
+         {"Attribute Name", "Attribute Name"},
+         {"AI_Range", "Trigger_Type"}},
+        {"a nameless entry after a set ID is listed under the value label",
+         {{kParamSetAttributeId, "attribute", kAiRange}, {kParamAttributeValue, nullptr, 2}},
+         {"Attribute Name", "Attribute Value"},
+         {"AI_Range", "High"}},
         {"entries without a name or with an empty one are left out",
          {{kParamInt32, "kept", 1}, {kParamInt32, nullptr, 2}, {kParamInt32, "", 3}, {kParamBool, "on", 1}},
          {"kept", "on"},
@@ -238,6 +250,23 @@ TEST(OutputList, ReturnValueBuffersAndIgnoredEntriesAreNotListed) {
     }
 }
 
+TEST(OutputList, WithoutAReturnValueEveryEntryIsListedAndTheStatusIsEmpty) {
+    TracedCall traced("acqReadSamples");
+    Fill(traced.output, {{kParamInt32, "status", static_cast<uint32_t>(-1001)}, {kParamInt32, "samplesRead", 8}});
+    traced.output.SetReturnValueIndex(-1);
+    traced.Attach();
+    const tLists lists = traced.OutputLists();
+    EXPECT_EQ(lists.names, (Texts{"status", "samplesRead"}));
+    EXPECT_EQ(lists.values, (Texts{"-1001", "8"}));
+    CQOKivoLocalization::SetStatusDescriptor(-1001, "Rack not answering");
+    std::string status = "old status";
+    std::string description = "as passed";
+    traced.call->SetPageRetvalData(status, description);
+    EXPECT_EQ(status, "") << "the host's status text of a record without a return value";
+    EXPECT_EQ(description, "as passed");
+    CQOKivoLocalization::ClearStatusDescriptors();
+}
+
 TEST(OutputList, FirstEntryIsTheAttributeValueOnlyForAReadingAttributeCall) {
     const struct {
         const char* label;
@@ -245,18 +274,23 @@ TEST(OutputList, FirstEntryIsTheAttributeValueOnlyForAReadingAttributeCall) {
         int32_t idType;
         Texts names;
         Texts values;
+        bool nameless = false;  // the first output entry has no name
     } cases[] = {
         {"reading attribute call", kCategoryAttribute, kParamGetAttributeId, {"Attribute Value", "count"},
          {"High", "3"}},
         {"setting attribute call", kCategoryAttribute, kParamSetAttributeId, {"value", "count"}, {"High", "3"}},
         {"read ID outside the attribute category", 0, kParamGetAttributeId, {"value", "count"}, {"2", "3"}},
+        {"reading attribute call, nameless first entry", kCategoryAttribute, kParamGetAttributeId,
+         {"Attribute Value", "count"}, {"High", "3"}, true},
+        {"setting attribute call, nameless first entry", kCategoryAttribute, kParamSetAttributeId, {"count"},
+         {"3"}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         TracedCall traced;
         traced.input.SetCategory(c.category);
         Fill(traced.input, {{kParamInt32, "session", 1}, {c.idType, "attribute", kAiRange}});
-        Fill(traced.output, {{kParamAttributeValue, "value", 2}, {kParamInt32, "count", 3}});
+        Fill(traced.output, {{kParamAttributeValue, c.nameless ? nullptr : "value", 2}, {kParamInt32, "count", 3}});
         traced.Attach();
         const tLists lists = traced.OutputLists();
         EXPECT_EQ(lists.names, c.names);
