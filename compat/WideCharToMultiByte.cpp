@@ -1,6 +1,7 @@
 // UTF-16 to the code pages the plug-in asks for (the system ANSI code page, 1252, 20127 and 932), over iconv.
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <iconv.h>
 
@@ -11,8 +12,15 @@ namespace {
 
 using kivo::compat::BestFit;
 
-// The layer's system ANSI code page: Western European, as a Wine prefix in the C locale has it.
-constexpr UINT kSystemCodePage = 1252;
+// The layer's system ANSI code page, from the locale the process starts with, as Wine chooses it: Japanese
+// (Shift-JIS, 932) for a Japanese LC_ALL, Western European (1252) for any other.
+UINT SystemCodePage() {
+    static const UINT codePage = [] {
+        const char* locale = std::getenv("LC_ALL");
+        return locale != nullptr && std::strncmp(locale, "ja_JP", 5) == 0 ? 932u : 1252u;
+    }();
+    return codePage;
+}
 
 #if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
 constexpr const char* kUtf16 = "UTF-16LE";
@@ -147,12 +155,12 @@ int Fail(DWORD error) {
 
 }  // namespace
 
-extern "C" UINT GetACP(void) { return kSystemCodePage; }
+extern "C" UINT GetACP(void) { return SystemCodePage(); }
 
 extern "C" int WideCharToMultiByte(UINT codePage, DWORD /*flags*/, LPCWCH wide, int wideCount, LPSTR narrow,
                                    int narrowSize, LPCCH defaultChar, LPBOOL usedDefaultChar) {
     if (codePage == CP_ACP) {
-        codePage = kSystemCodePage;
+        codePage = SystemCodePage();
     }
     if (IconvName(codePage) == nullptr || wide == nullptr || wideCount == 0 || wideCount < -1 ||
         narrowSize < 0 || (narrow == nullptr && narrowSize != 0)) {
