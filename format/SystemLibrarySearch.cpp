@@ -84,8 +84,8 @@ HMODULE LoadFromDirectory(std::string dir, const std::string& file) {
     return dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
 }
 
-// The absolute entries of LD_LIBRARY_PATH, in order. The loader would also take an empty entry or a
-// relative one such as "." as a directory below the current one, which is why it is not asked itself.
+// The absolute entries of LD_LIBRARY_PATH, in order. The loader would also follow an empty entry or a
+// relative one such as "." from the current directory, which is why it is not asked to search itself.
 HMODULE SearchLibraryPath(const std::string& file) {
     const char* value = std::getenv("LD_LIBRARY_PATH");
     if (value == nullptr) return nullptr;

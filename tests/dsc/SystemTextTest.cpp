@@ -117,15 +117,28 @@ TEST(WideCharToMultiByte, TwoThreadsConvertAtOnceEachWithItsOwnState) {
 }
 
 TEST(LastError, EachThreadHasItsOwn) {
-    SetLastError(ERROR_ACCESS_DENIED);
-    DWORD seen = 0;
-    std::thread other([&seen] {
+    // Each thread sets its error while the other's is set, and reads it back before the thread ends:
+    // starting and joining a thread may change the error of the thread that does it.
+    std::atomic<int> step{0};
+    DWORD seenThere = 0;
+    std::thread other([&] {
         SetLastError(ERROR_INVALID_PARAMETER);
-        seen = GetLastError();
+        step = 1;
+        while (step.load() != 2) {
+        }
+        seenThere = GetLastError();
+        step = 3;
     });
+    while (step.load() != 1) {
+    }
+    SetLastError(ERROR_ACCESS_DENIED);
+    step = 2;
+    while (step.load() != 3) {
+    }
+    const DWORD seenHere = GetLastError();
     other.join();
-    EXPECT_EQ(seen, static_cast<DWORD>(ERROR_INVALID_PARAMETER));
-    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED)) << "another thread's error is not ours";
+    EXPECT_EQ(seenThere, static_cast<DWORD>(ERROR_INVALID_PARAMETER)) << "another thread's error is not ours";
+    EXPECT_EQ(seenHere, static_cast<DWORD>(ERROR_ACCESS_DENIED)) << "another thread's error is not ours";
 }
 
 TEST(WideCharToMultiByte, SystemCodePageIsWesternInTheCLocale) { EXPECT_EQ(GetACP(), 1252u); }
