@@ -2,7 +2,6 @@
 // forms and the auxiliary answers.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <new>
 
@@ -26,7 +25,11 @@ void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
         noMemoryForTheNextCall = false;
         return nullptr;
     }
-    return std::malloc(size == 0 ? 1 : size);
+    try {
+        return ::operator new(size);  // the block that the program's operator delete returns
+    } catch (...) {
+        return nullptr;
+    }
 }
 
 TEST(DaqCall, WithoutMemoryNewCallsAndClonesAreNull) {
