@@ -32,7 +32,20 @@ void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
     }
 }
 
+namespace {
+// Whether the allocation above is the program's: a memory checker puts its own in place of it.
+bool OwnAllocationInUse() {
+    noMemoryForTheNextCall = true;
+    void* volatile probe = ::operator new(1, std::nothrow);
+    const bool own = probe == nullptr;
+    noMemoryForTheNextCall = false;
+    ::operator delete(probe);
+    return own;
+}
+}  // namespace
+
 TEST(DaqCall, WithoutMemoryNewCallsAndClonesAreNull) {
+    if (!OwnAllocationInUse()) GTEST_SKIP() << "the program's allocation was replaced, by a memory checker";
     std::unique_ptr<IQoKivoCall> call(NewDaqCall());
     ASSERT_NE(call, nullptr);
     noMemoryForTheNextCall = true;
