@@ -54,6 +54,13 @@ function(kivo_add_run name)
         set(R_WORKING_DIRECTORY "${CMAKE_BINARY_DIR}/bin")
     endif()
     add_test(NAME ${name} COMMAND ${R_COMMAND} WORKING_DIRECTORY "${R_WORKING_DIRECTORY}")
+    kivo_set_run_environment(${name} DATABASE "${R_DATABASE}" ENVIRONMENT ${R_ENVIRONMENT})
+endfunction()
+
+# kivo_set_run_environment(name [DATABASE variant] [ENVIRONMENT ...]): the environment of a test that runs a
+# built program, and the running Wine server it needs in the win32 build.
+function(kivo_set_run_environment name)
+    cmake_parse_arguments(R "" "DATABASE" "ENVIRONMENT" ${ARGN})
     kivo_test_environment(env DATABASE "${R_DATABASE}" ENVIRONMENT ${R_ENVIRONMENT})
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
     if(WIN32)
@@ -63,14 +70,19 @@ endfunction()
 
 # kivo_add_test_case(name PROGRAM target FILTER pattern [DATABASE variant] [ENVIRONMENT ...]
 #                    [WORKING_DIRECTORY dir]): runs the GoogleTest cases of a test program that the filter
-# selects, in a process of their own. At least one case must run, and none may fail.
+# selects, in a process of their own. At least one case must run, none may fail, and the process must
+# exit with status 0.
 function(kivo_add_test_case name)
     cmake_parse_arguments(C "" "PROGRAM;FILTER;DATABASE;WORKING_DIRECTORY" "ENVIRONMENT" ${ARGN})
-    kivo_add_run(${name} COMMAND ${C_PROGRAM} "--gtest_filter=${C_FILTER}" DATABASE "${C_DATABASE}"
-                 ENVIRONMENT ${C_ENVIRONMENT} WORKING_DIRECTORY "${C_WORKING_DIRECTORY}")
-    set_tests_properties(${name} PROPERTIES
-        PASS_REGULAR_EXPRESSION "\\[  PASSED  \\] [1-9][0-9]* tests?\\."
-        FAIL_REGULAR_EXPRESSION "\\[  FAILED  \\]")
+    if(NOT C_WORKING_DIRECTORY)
+        set(C_WORKING_DIRECTORY "${CMAKE_BINARY_DIR}/bin")
+    endif()
+    # The program is not the test's first word, so the emulator is named here.
+    add_test(NAME ${name}
+             COMMAND sh "${PROJECT_SOURCE_DIR}/cmake/check-test-case.sh" -- ${CMAKE_CROSSCOMPILING_EMULATOR}
+                     "$<TARGET_FILE:${C_PROGRAM}>" "--gtest_filter=${C_FILTER}"
+             WORKING_DIRECTORY "${C_WORKING_DIRECTORY}")
+    kivo_set_run_environment(${name} DATABASE "${C_DATABASE}" ENVIRONMENT ${C_ENVIRONMENT})
 endfunction()
 
 # kivo_add_export_check(name LIBRARY target LIST file): a test that the built library exports exactly the

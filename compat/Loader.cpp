@@ -9,7 +9,8 @@
 namespace {
 
 // A bare name N stands for libN.so, found by the loader's own search (LD_LIBRARY_PATH, the caller's run
-// path, the system directories), which never looks in the current directory. A name with a '/' is a path.
+// path, the system directories); an empty or relative entry of LD_LIBRARY_PATH leads it to the current
+// directory, as the current directory on PATH does on Windows. A name with a '/' is a path.
 std::string LoaderName(const char* name) {
     if (std::strchr(name, '/') != nullptr) return name;
     std::string file = "lib";

@@ -1,6 +1,7 @@
 // UTF-16 to the code pages the plug-in asks for (the system ANSI code page, 1252, 20127 and 932), over iconv.
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <iconv.h>
 
@@ -11,8 +12,15 @@ namespace {
 
 using kivo::compat::BestFit;
 
-// The layer's system ANSI code page: Western European, as a Wine prefix in the C locale has it.
-constexpr UINT kSystemCodePage = 1252;
+// The layer's system ANSI code page, from the locale the process starts with, as Wine chooses it: Japanese
+// (Shift-JIS, 932) for a Japanese LC_ALL, Western European (1252) for any other.
+UINT SystemCodePage() {
+    static const UINT codePage = [] {
+        const char* locale = std::getenv("LC_ALL");
+        return locale != nullptr && std::strncmp(locale, "ja_JP", 5) == 0 ? 932u : 1252u;
+    }();
+    return codePage;
+}
 
 #if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
 constexpr const char* kUtf16 = "UTF-16LE";
@@ -70,6 +78,12 @@ private:
 thread_local Converters converters;
 
 bool IsSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDFFF; }
+
+// The pair of a tag character, U+E0000 to U+E007F: the C library drops them without a word, while the
+// system writes a substitute for each of the two units, as for any other pair of no code page.
+bool IsTagPair(const char16_t* unit, const char16_t* last) {
+    return unit[0] == 0xDB40 && last - unit >= 2 && unit[1] >= 0xDC00 && unit[1] <= 0xDC7F;
+}
 
 // The most UTF-16 units handed to the C library in one call.
 constexpr ptrdiff_t kPieceUnits = 64;
@@ -141,12 +155,12 @@ int Fail(DWORD error) {
 
 }  // namespace
 
-extern "C" UINT GetACP(void) { return kSystemCodePage; }
+extern "C" UINT GetACP(void) { return SystemCodePage(); }
 
 extern "C" int WideCharToMultiByte(UINT codePage, DWORD /*flags*/, LPCWCH wide, int wideCount, LPSTR narrow,
                                    int narrowSize, LPCCH defaultChar, LPBOOL usedDefaultChar) {
     if (codePage == CP_ACP) {
-        codePage = kSystemCodePage;
+        codePage = SystemCodePage();
     }
     if (IconvName(codePage) == nullptr || wide == nullptr || wideCount == 0 || wideCount < -1 ||
         narrowSize < 0 || (narrow == nullptr && narrowSize != 0)) {
@@ -194,7 +208,7 @@ extern "C" int WideCharToMultiByte(UINT codePage, DWORD /*flags*/, LPCWCH wide, 
     while (unit != last) {
         // The C library converts up to the next unit that the system leaves unmapped.
         const char16_t* stop = unit;
-        while (stop != last && !kivo::compat::IsUnmapped(codePage, *stop)) {
+        while (stop != last && !kivo::compat::IsUnmapped(codePage, *stop) && !IsTagPair(stop, last)) {
             ++stop;
         }
         while (unit != stop) {
@@ -232,11 +246,18 @@ extern "C" int WideCharToMultiByte(UINT codePage, DWORD /*flags*/, LPCWCH wide, 
             ++unit;
         }
         if (unit != last) {
-            if (!Substitute(codePage, *unit, substitute, out, usedDefaultChar)) {
-                return Fail(ERROR_INSUFFICIENT_BUFFER);
+            const int units = IsTagPair(unit, last) ? 2 : 1;
+            for (int i = 0; i < units; ++i, ++unit) {
+                if (!Substitute(codePage, *unit, substitute, out, usedDefaultChar)) {
+                    return Fail(ERROR_INSUFFICIENT_BUFFER);
+                }
             }
-            ++unit;
         }
+    }
+    // Every unit gives at least one byte: none at all for some input would be a unit dropped unseen, and
+    // a result of 0 must come with its reason.
+    if (out.Count() == 0) {
+        return Fail(ERROR_NO_UNICODE_TRANSLATION);
     }
     return out.Count();
 }

@@ -86,6 +86,16 @@ NarrowText& NarrowText::Assign(const char* data, uint32_t length) {
     if (begin_ != nullptr && data == begin_ && length == Size()) {
         return *this;
     }
+    // Data that starts in this block must end within the text: the bytes behind it are the NUL and what
+    // the block held before, and past the block lies another's memory.
+    const auto address = reinterpret_cast<uintptr_t>(data);
+    if (length > 0 && begin_ != nullptr && address >= reinterpret_cast<uintptr_t>(begin_) &&
+        address <= reinterpret_cast<uintptr_t>(capacityEnd_) &&
+        (address >= reinterpret_cast<uintptr_t>(end_) || length > static_cast<uint64_t>(end_ - data))) {
+        exception::OutOfRange error;
+        error.SetLocation(__FILE__, __LINE__);
+        throw error;
+    }
     const uint64_t capacity = Capacity();
     const bool resize = begin_ == nullptr || length > capacity || 2 * static_cast<uint64_t>(length) < capacity;
     if (resize) {

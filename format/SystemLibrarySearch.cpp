@@ -47,13 +47,73 @@ HMODULE SearchPathDirectories(const std::string& file) {
 }  // namespace
 
 HMODULE LoadSystemLibrary(const char* bareName) {
+    // A module of that name that the process has loaded already, by whatever path, is the one in use;
+    // the handle is counted as a load's would be.
+    const std::string file = std::string(bareName) + ".dll";
+    HMODULE loaded = nullptr;
+    if (GetModuleHandleExA(0, file.c_str(), &loaded) && loaded != nullptr) return loaded;
     // The application's directory, System32 and the directories the host added, in the system's order.
     if (HMODULE module = LoadLibraryExA(bareName, nullptr, LOAD_LIBRARY_SEARCH_DEFAULT_DIRS)) return module;
-    return SearchPathDirectories(std::string(bareName) + ".dll");
+    return SearchPathDirectories(file);
 }
 
 #else
 
-HMODULE LoadSystemLibrary(const char* bareName) { return LoadLibraryA(bareName); }
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+// The directories the dynamic loader searches by default, after LD_LIBRARY_PATH.
+const char* const kSystemDirectories[] = {
+#if defined(KIVO_LIBRARY_ARCHITECTURE)
+    "/lib/" KIVO_LIBRARY_ARCHITECTURE,
+    "/usr/lib/" KIVO_LIBRARY_ARCHITECTURE,
+#endif
+    "/lib",
+    "/usr/lib",
+};
+
+HMODULE LoadFromDirectory(std::string dir, const std::string& file) {
+    if (dir.back() != '/') dir += '/';
+    const std::string candidate = dir + file;
+    if (access(candidate.c_str(), F_OK) != 0) return nullptr;
+    return dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
+}
+
+// The absolute entries of LD_LIBRARY_PATH, in order. The loader would also follow an empty entry or a
+// relative one such as "." from the current directory, which is why it is not asked to search itself.
+HMODULE SearchLibraryPath(const std::string& file) {
+    const char* value = std::getenv("LD_LIBRARY_PATH");
+    if (value == nullptr) return nullptr;
+    const std::string path = value;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find_first_of(":;", start);  // the loader's two separators
+        if (end == std::string::npos) end = path.size();
+        const std::string dir = path.substr(start, end - start);
+        start = end + 1;
+        if (dir.empty() || dir[0] != '/') continue;
+        if (HMODULE module = LoadFromDirectory(dir, file)) return module;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+HMODULE LoadSystemLibrary(const char* bareName) {
+    const std::string file = std::string("lib") + bareName + ".so";
+    // A library of that name that the process has loaded already, by whatever path, is the one in use;
+    // RTLD_NOLOAD never loads, and takes a reference as a load would.
+    if (HMODULE module = dlopen(file.c_str(), RTLD_NOW | RTLD_NOLOAD)) return module;
+    if (HMODULE module = SearchLibraryPath(file)) return module;
+    for (const char* dir : kSystemDirectories) {
+        if (HMODULE module = LoadFromDirectory(dir, file)) return module;
+    }
+    return nullptr;
+}
 
 #endif

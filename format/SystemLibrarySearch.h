@@ -4,7 +4,10 @@
 #include "compat/Win32Api.h"
 
 // Loads the library with the bare name (no directory, no extension) from where the system would find it:
-// on Windows the host's directory, the system directories and the directories on PATH; on other systems
-// the dynamic loader's search. A copy in the current working directory is never loaded, since anyone who
-// can write there could plant one. Null when there is none.
+// a library of that name already loaded in the process first, then on Windows the host's directory, the
+// system directories and the absolute directories on PATH; on other systems the absolute directories on
+// LD_LIBRARY_PATH and the system's library directories (/lib, /usr/lib and their folders for the machine's
+// architecture; the loader's cache is not read). A copy in the current working directory is never loaded,
+// since anyone who can write there could plant one: relative and empty entries of either path are passed
+// over. Null when there is none.
 HMODULE LoadSystemLibrary(const char* bareName);

@@ -14,6 +14,11 @@ public:
 
     // Host side: the name of the traced function.
     void SetCallName(const std::string& name);
+    // Host side: the colour the host shows the call's text in (0, black, until one is set).
+    void SetTextDisplayColor(unsigned long color);
+    // Stand-in side: the next copy of a call on this thread throws std::bad_alloc, as a host copy that
+    // finds no memory for the call's texts does.
+    static void FailNextCopy();
 
     bool operator==(const IQoKivoCall& other) const override;  // same number and name
     bool operator!=(const IQoKivoCall& other) const override;
@@ -27,7 +32,7 @@ public:
                             const std::vector<tWindowInfo>*& windows) const override;
     void GetGeneralPageData(tTimeDisplayInfo& start, tTimeDisplayInfo& end) const override;
     bool ErrorReturned() const override;     // the output record's error status
-    unsigned long GetTextDisplayColor() const override;  // 0: black
+    unsigned long GetTextDisplayColor() const override;  // the colour set, 0 (black) by default
     bool GetDuration(tSystemTime* duration) const override;  // no timing is captured: false
     bool IsErrorActionNeeded() const override;               // false
     CProcThreadInfo* InitProcThreadInfo(const IQoKivoLogger* record) override;  // none is kept: null
@@ -67,6 +72,7 @@ private:
     int indent = 0;
     int wrappers = 0;
     long uniqueWindowId = 0;
+    unsigned long textColor = 0;
 };
 
 }  // namespace nQoKivoLog210

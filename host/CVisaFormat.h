@@ -19,6 +19,16 @@ struct tBaseFormatCall {
     int32_t index = -1;               // the entry index, or the type for FormatDataLine
     const IQoKivoCall* call = nullptr;
     unsigned long count = 0;          // base calls so far on this thread
+    // The other arguments, as far as the operation has them (the rest keep these values).
+    const IQoKivoLogger* record = nullptr;
+    const char* text = nullptr;       // the text, or the line of FormatDataLine
+    bool shortForm = false;           // FormatCallArgScalar, FormatCallArgArray
+    int32_t* extra = nullptr;         // FormatCallArgScalar
+    bool flag = false;                // GetFormatLimits, CalcNumberOfDataLines
+    int32_t dataFormat = -1;          // FormatDataLine: its second argument
+    const void* data = nullptr;       // FormatDataLine
+    int32_t a = -1;                   // FormatDataLine
+    int32_t b = -1;                   // FormatDataLine
 };
 
 // Room the host's own texts need, NUL included, for the types this formatter handles itself: every text
@@ -61,7 +71,8 @@ protected:
     CVisaGenericFormat(const CVisaGenericFormat&) = default;
     CVisaGenericFormat& operator=(const CVisaGenericFormat&) = default;
 
-    static void NoteBaseCall(const char* operation, int32_t index, const IQoKivoCall* call);
+    // Notes the call; the count is kept by the stand-in.
+    static void NoteBaseCall(const tBaseFormatCall& details);
 };
 
 // The driver formatter: adds the session handle (kParamSessionHandle, "0x%08X") to the generic types.

@@ -48,6 +48,8 @@ def tests_of(build, pattern):
         if pattern and not re.search(pattern, test["name"]):
             continue
         properties = {p["name"]: p["value"] for p in test.get("properties", [])}
+        if properties.get("WILL_FAIL"):
+            continue  # a program that must fail: the status it ends with is not the memory check's
         env = dict(os.environ)
         for item in properties.get("ENVIRONMENT", []):
             key, _, value = item.partition("=")

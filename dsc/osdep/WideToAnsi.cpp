@@ -65,6 +65,12 @@ NarrowText WideToAnsi(const char16_t* first, uint32_t length, const char* encodi
         block[0] = '\0';
         return NarrowText(block, 0, 0);
     }
+    // The count is checked before it is added to the pointer: on a 32-bit system the sum would wrap.
+    if (length > static_cast<uint32_t>(INT32_MAX)) {
+        exception::OutOfRange error;
+        error.SetLocation(__FILE__, __LINE__);
+        throw error;
+    }
     const char16_t* last = first + length;
     const int32_t size = WideToAnsiSize(first, last, encoding);
     const auto capacity = static_cast<uint32_t>(size);

@@ -1,13 +1,38 @@
 // The host's base call class: the records the host hands over, the call's number, name and description.
 #include "host/CQOCall.h"
 
+#include <new>
+
 #include "host/CKivoUtility.h"
 #include "host/IQoKivoLogger.h"
 
 namespace nQoKivoLog210 {
 
 CQOCall::CQOCall() = default;
-CQOCall::CQOCall(const CQOCall& other) = default;
+namespace {
+thread_local bool failNextCopy = false;
+}  // namespace
+
+CQOCall::CQOCall(const CQOCall& other)
+    : IQoKivoCall(other),
+      inputRecord(other.inputRecord),
+      outputRecord(other.outputRecord),
+      callName(other.callName),
+      description(other.description),
+      number(other.number),
+      indent(other.indent),
+      wrappers(other.wrappers),
+      uniqueWindowId(other.uniqueWindowId),
+      textColor(other.textColor) {
+    if (failNextCopy) {
+        failNextCopy = false;
+        throw std::bad_alloc();
+    }
+}
+
+void CQOCall::FailNextCopy() { failNextCopy = true; }
+
+void CQOCall::SetTextDisplayColor(unsigned long color) { textColor = color; }
 // The records belong to the host: a call only points at them.
 CQOCall::~CQOCall() = default;
 
@@ -50,7 +75,7 @@ void CQOCall::GetGeneralPageData(tTimeDisplayInfo& start, tTimeDisplayInfo& end)
 
 bool CQOCall::ErrorReturned() const { return outputRecord != nullptr && outputRecord->HasErrorStatus(); }
 
-unsigned long CQOCall::GetTextDisplayColor() const { return 0; }
+unsigned long CQOCall::GetTextDisplayColor() const { return textColor; }
 
 bool CQOCall::GetDuration(tSystemTime*) const { return false; }
 

@@ -189,12 +189,13 @@ void CVISACall::SetPageBufferParamData(int index, std::string& text, std::vector
     lines.clear();
     if (index < 0 || static_cast<std::size_t>(index) >= bufferList.size()) return;
     const tBufferInfo& info = *bufferList[static_cast<std::size_t>(index)];
+    // Every buffer of the list is named, whether or not its record holds it.
+    text = info.bufferName;
     const IQoKivoLoggerImpl* record = RecordOf(info);
     // The call's formatter is asked as the host asks it, through the call interface.
     CVisaGenericFormat* format = const_cast<CVISACall*>(this)->GetFormat();
     if (record == nullptr || format == nullptr) return;
     const int32_t count = format->CalcNumberOfDataLines(record, info.paramIndex, false);
-    text = info.bufferName;
     if (count <= 0) return;
     lines.resize(static_cast<std::size_t>(count));
     FormatDataList(lines.data(), text, &info, false, count);

@@ -11,9 +11,17 @@ namespace nQoKivoLog210 {
 CVisaFormat::CVisaFormat() = default;
 CVisaFormat::~CVisaFormat() = default;
 
-int32_t CVisaFormat::FormatCallArgScalar(const IQoKivoLogger* record, int32_t index, char* text, bool,
-                                         int32_t*, const IQoKivoCall* call) const {
-    NoteBaseCall("FormatCallArgScalar", index, call);
+int32_t CVisaFormat::FormatCallArgScalar(const IQoKivoLogger* record, int32_t index, char* text, bool shortForm,
+                                         int32_t* extra, const IQoKivoCall* call) const {
+    tBaseFormatCall noted;
+    noted.operation = "FormatCallArgScalar";
+    noted.index = index;
+    noted.call = call;
+    noted.record = record;
+    noted.text = text;
+    noted.shortForm = shortForm;
+    noted.extra = extra;
+    NoteBaseCall(noted);
     if (record == nullptr || text == nullptr) return 0;
     int32_t type = 0;
     record->GetParamType(index, type);

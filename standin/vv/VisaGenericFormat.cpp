@@ -149,48 +149,81 @@ int32_t GenericScalarText(const IQoKivoLogger* record, int32_t index, char* text
 CVisaGenericFormat::CVisaGenericFormat() = default;
 CVisaGenericFormat::~CVisaGenericFormat() = default;
 
-void CVisaGenericFormat::NoteBaseCall(const char* operation, int32_t index, const IQoKivoCall* call) {
-    lastBaseCall.operation = operation;
-    lastBaseCall.index = index;
-    lastBaseCall.call = call;
-    ++lastBaseCall.count;
+void CVisaGenericFormat::NoteBaseCall(const tBaseFormatCall& details) {
+    const unsigned long count = lastBaseCall.count + 1;
+    lastBaseCall = details;
+    lastBaseCall.count = count;
 }
 
 const tBaseFormatCall& CVisaGenericFormat::LastBaseCall() { return lastBaseCall; }
 
-int32_t CVisaGenericFormat::FormatCallArgScalar(const IQoKivoLogger* record, int32_t index, char* text, bool,
-                                                int32_t*, const IQoKivoCall* call) const {
-    NoteBaseCall("FormatCallArgScalar", index, call);
+int32_t CVisaGenericFormat::FormatCallArgScalar(const IQoKivoLogger* record, int32_t index, char* text,
+                                                bool shortForm, int32_t* extra, const IQoKivoCall* call) const {
+    tBaseFormatCall noted;
+    noted.operation = "FormatCallArgScalar";
+    noted.index = index;
+    noted.call = call;
+    noted.record = record;
+    noted.text = text;
+    noted.shortForm = shortForm;
+    noted.extra = extra;
+    NoteBaseCall(noted);
     if (record == nullptr || text == nullptr) return 0;
     return standin::GenericScalarText(record, index, text);
 }
 
-int32_t CVisaGenericFormat::FormatCallArgArray(const IQoKivoLogger* record, int32_t index, char* text, bool,
-                                               const IQoKivoCall* call) const {
-    NoteBaseCall("FormatCallArgArray", index, call);
+int32_t CVisaGenericFormat::FormatCallArgArray(const IQoKivoLogger* record, int32_t index, char* text,
+                                               bool shortForm, const IQoKivoCall* call) const {
+    tBaseFormatCall noted;
+    noted.operation = "FormatCallArgArray";
+    noted.index = index;
+    noted.call = call;
+    noted.record = record;
+    noted.text = text;
+    noted.shortForm = shortForm;
+    NoteBaseCall(noted);
     if (record == nullptr || text == nullptr) return 0;
     return standin::GenericArrayText(record, index, text);
 }
 
-void CVisaGenericFormat::GetFormatLimits(bool, const IQoKivoLogger*, int32_t index, std::string& text,
+void CVisaGenericFormat::GetFormatLimits(bool flag, const IQoKivoLogger* record, int32_t index, std::string& text,
                                          int32_t& low, int32_t& high) const {
-    NoteBaseCall("GetFormatLimits", index, nullptr);
+    tBaseFormatCall noted;
+    noted.operation = "GetFormatLimits";
+    noted.index = index;
+    noted.record = record;
+    noted.flag = flag;
+    NoteBaseCall(noted);
     text.clear();
     low = 0;
     high = 0;
 }
 
-int32_t CVisaGenericFormat::CalcNumberOfDataLines(const IQoKivoLogger* record, int32_t index, bool) const {
-    NoteBaseCall("CalcNumberOfDataLines", index, nullptr);
+int32_t CVisaGenericFormat::CalcNumberOfDataLines(const IQoKivoLogger* record, int32_t index, bool flag) const {
+    tBaseFormatCall noted;
+    noted.operation = "CalcNumberOfDataLines";
+    noted.index = index;
+    noted.record = record;
+    noted.flag = flag;
+    NoteBaseCall(noted);
     if (record == nullptr) return 0;
     uint32_t size = 0;
     record->GetParamSize(index, size);
     return static_cast<int32_t>(size / kDataLineBytes + (size % kDataLineBytes != 0 ? 1 : 0));
 }
 
-void CVisaGenericFormat::FormatDataLine(int32_t type, int32_t, const void* data, char* line, int32_t a, int32_t b,
-                                        int32_t& out1, int32_t& out2, const IQoKivoCall* call) const {
-    NoteBaseCall("FormatDataLine", type, call);
+void CVisaGenericFormat::FormatDataLine(int32_t type, int32_t dataFormat, const void* data, char* line, int32_t a,
+                                        int32_t b, int32_t& out1, int32_t& out2, const IQoKivoCall* call) const {
+    tBaseFormatCall noted;
+    noted.operation = "FormatDataLine";
+    noted.index = type;
+    noted.call = call;
+    noted.text = line;
+    noted.dataFormat = dataFormat;
+    noted.data = data;
+    noted.a = a;
+    noted.b = b;
+    NoteBaseCall(noted);
     out1 = 0;
     out2 = 1;
     if (line == nullptr) return;
@@ -210,7 +243,10 @@ void CVisaGenericFormat::FormatDataLine(int32_t type, int32_t, const void* data,
 }
 
 bool CVisaGenericFormat::LookupStatusDescription(int32_t category, const char*, std::string&) {
-    NoteBaseCall("LookupStatusDescription", category, nullptr);
+    tBaseFormatCall noted;
+    noted.operation = "LookupStatusDescription";
+    noted.index = category;
+    NoteBaseCall(noted);
     return false;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <new>
 
 #include "call/DaqCall.h"
 #include "format/DaqFormat.h"
@@ -11,6 +12,72 @@
 
 using namespace nQoKivoLog210;
 using calltest::TracedCall;
+
+namespace {
+// The next allocation without exceptions on this thread finds no memory.
+thread_local bool noMemoryForTheNextCall = false;
+}  // namespace
+
+// The program's allocation without exceptions, which the plug-in's calls are made with; it can be made to
+// fail once.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    if (noMemoryForTheNextCall) {
+        noMemoryForTheNextCall = false;
+        return nullptr;
+    }
+    try {
+        return ::operator new(size);  // the block that the program's operator delete returns
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+namespace {
+// Whether the allocation above is the program's: a memory checker puts its own in place of it.
+bool OwnAllocationInUse() {
+    noMemoryForTheNextCall = true;
+    void* volatile probe = ::operator new(1, std::nothrow);
+    const bool own = probe == nullptr;
+    noMemoryForTheNextCall = false;
+    ::operator delete(probe);
+    return own;
+}
+}  // namespace
+
+TEST(DaqCall, WithoutMemoryNewCallsAndClonesAreNull) {
+    if (!OwnAllocationInUse()) GTEST_SKIP() << "the program's allocation was replaced, by a memory checker";
+    std::unique_ptr<IQoKivoCall> call(NewDaqCall());
+    ASSERT_NE(call, nullptr);
+    noMemoryForTheNextCall = true;
+    EXPECT_EQ(NewDaqCall(), nullptr);
+    EXPECT_FALSE(noMemoryForTheNextCall) << "the call must be made without exceptions";
+    noMemoryForTheNextCall = true;
+    EXPECT_EQ(call->Clone(), nullptr);
+    EXPECT_FALSE(noMemoryForTheNextCall) << "the clone must be made without exceptions";
+    std::unique_ptr<IQoKivoCall> clone(call->Clone());
+    EXPECT_NE(clone, nullptr) << "memory again, a clone again";
+}
+
+TEST(DaqCall, CloneHandsTheHostsCopyFailureOn) {
+    TracedCall traced("acqReadSamples");
+    traced.Attach();
+    CQOCall::FailNextCopy();
+    EXPECT_THROW(traced.call->Clone(), std::bad_alloc);
+    std::unique_ptr<IQoKivoCall> clone(traced.call->Clone());
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(clone->GetCallName(), "acqReadSamples");
+}
+
+TEST(DaqCall, WithoutAnErrorTheTextHasTheHostsColourForTheCall) {
+    for (const bool error : {false, true}) {
+        SCOPED_TRACE(error ? "error status" : "no error status");
+        TracedCall traced;
+        dynamic_cast<CQOCall&>(*traced.call).SetTextDisplayColor(0x00A05A2Cul);
+        traced.output.SetErrorStatus(error);
+        traced.Attach();
+        EXPECT_EQ(traced.call->GetTextDisplayColor(), error ? 0x3030FFul : 0x00A05A2Cul);
+    }
+}
 
 TEST(DaqCall, BufferTypesAreExactlyTheTenArrayAndStringCodes) {
     std::unique_ptr<IQoKivoCall> call(NewDaqCall());

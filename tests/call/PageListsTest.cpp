@@ -83,6 +83,18 @@ TEST(InputList, LabelsOfAttributeEntriesAndTheirNeighbours) {
          {{kParamInt32, "first", 3}},
          {"first"},
          {"3"}},
+        {"a set ID right after a set ID is an attribute name, not the value",
+         {{kParamSetAttributeId, "attribute", kInGain}, {kParamSetAttributeId, "other", kGateMode}},
+         {"Attribute Name", "Attribute Name"},
+         {"IN_GAIN", "GATE_MODE"}},
+        {"a read ID right after a set ID is an attribute name, not the value",
+         {{kParamSetAttributeId, "attribute", kInGain}, {kParamGetAttributeId, "other", kGateMode}},
+         {"Attribute Name", "Attribute Name"},
+         {"IN_GAIN", "GATE_MODE"}},
+        {"a nameless entry after a set ID is listed under the value label",
+         {{kParamSetAttributeId, "attribute", kInGain}, {kParamAttributeValue, nullptr, 2}},
+         {"Attribute Name", "Attribute Value"},
+         {"IN_GAIN", "High"}},
         {"entries without a name or with an empty one are left out",
          {{kParamInt32, "kept", 1}, {kParamInt32, nullptr, 2}, {kParamInt32, "", 3}, {kParamBool, "on", 1}},
          {"kept", "on"},
@@ -238,6 +250,23 @@ TEST(OutputList, ReturnValueBuffersAndIgnoredEntriesAreNotListed) {
     }
 }
 
+TEST(OutputList, WithoutAReturnValueEveryEntryIsListedAndTheStatusIsEmpty) {
+    TracedCall traced("acqReadSamples");
+    Fill(traced.output, {{kParamInt32, "status", static_cast<uint32_t>(-1001)}, {kParamInt32, "samplesRead", 8}});
+    traced.output.SetReturnValueIndex(-1);
+    traced.Attach();
+    const tLists lists = traced.OutputLists();
+    EXPECT_EQ(lists.names, (Texts{"status", "samplesRead"}));
+    EXPECT_EQ(lists.values, (Texts{"-1001", "8"}));
+    CQOKivoLocalization::SetStatusDescriptor(-1001, "Rack not answering");
+    std::string status = "old status";
+    std::string description = "as passed";
+    traced.call->SetPageRetvalData(status, description);
+    EXPECT_EQ(status, "") << "the host's status text of a record without a return value";
+    EXPECT_EQ(description, "as passed");
+    CQOKivoLocalization::ClearStatusDescriptors();
+}
+
 TEST(OutputList, FirstEntryIsTheAttributeValueOnlyForAReadingAttributeCall) {
     const struct {
         const char* label;
@@ -245,18 +274,23 @@ TEST(OutputList, FirstEntryIsTheAttributeValueOnlyForAReadingAttributeCall) {
         int32_t idType;
         Texts names;
         Texts values;
+        bool nameless = false;  // the first output entry has no name
     } cases[] = {
         {"reading attribute call", kCategoryAttribute, kParamGetAttributeId, {"Attribute Value", "count"},
          {"High", "3"}},
         {"setting attribute call", kCategoryAttribute, kParamSetAttributeId, {"value", "count"}, {"High", "3"}},
         {"read ID outside the attribute category", 0, kParamGetAttributeId, {"value", "count"}, {"2", "3"}},
+        {"reading attribute call, nameless first entry", kCategoryAttribute, kParamGetAttributeId,
+         {"Attribute Value", "count"}, {"High", "3"}, true},
+        {"setting attribute call, nameless first entry", kCategoryAttribute, kParamSetAttributeId, {"count"},
+         {"3"}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         TracedCall traced;
         traced.input.SetCategory(c.category);
         Fill(traced.input, {{kParamInt32, "session", 1}, {c.idType, "attribute", kInGain}});
-        Fill(traced.output, {{kParamAttributeValue, "value", 2}, {kParamInt32, "count", 3}});
+        Fill(traced.output, {{kParamAttributeValue, c.nameless ? nullptr : "value", 2}, {kParamInt32, "count", 3}});
         traced.Attach();
         const tLists lists = traced.OutputLists();
         EXPECT_EQ(lists.names, c.names);
@@ -352,6 +386,35 @@ TEST(BufferNames, OneNamePerBufferTheValueLabelForAttributeValueArrays) {
         Texts names = {"stale"};
         traced.call->SetPageBufferData(names);
         EXPECT_EQ(names, (Texts{c.name, "second"}));
+    }
+}
+
+TEST(BufferNames, TheDirectionPicksTheRecordWhoseEntryTypeCounts) {
+    // The two records hold different types at the same index.
+    const struct {
+        int32_t direction;
+        int32_t paramIndex;
+        const char* name;
+    } cases[] = {
+        {2, 0, "rack0/in0 data"},
+        {2, 1, "Attribute Value"},
+        {1, 0, "Attribute Value"},
+        {1, 1, "rack0/out0 data"},
+        {0, 0, "Attribute Value"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "direction " << c.direction << ", index " << c.paramIndex);
+        TracedCall traced("acqReadSamples");
+        traced.input.AddText(kParamString, "inText", "abc");
+        traced.input.AddUInt32Array(kParamAttributeValueArray, "inValues", {1});
+        traced.output.AddUInt32Array(kParamAttributeValueArray, "outValues", {1});
+        traced.output.AddText(kParamString, "outText", "xyz");
+        traced.Attach();
+        const bool attributeValues = c.name == std::string("Attribute Value");
+        traced.AddBuffer(attributeValues ? "rack0 values" : c.name, c.direction, c.paramIndex);
+        Texts names;
+        traced.call->SetPageBufferData(names);
+        EXPECT_EQ(names, Texts{c.name});
     }
 }
 

@@ -62,6 +62,36 @@ TEST(PropertyPages, PagesAfterTheHostsInOrderAndTheInterfaceInTheTitle) {
     }
 }
 
+TEST(PropertyPages, TheInputRecordsInterfaceKindDecidesTheInputPageAndTheTitle) {
+    const struct {
+        int32_t inputKind;
+        int32_t outputKind;
+        Texts pages;
+        const char* title;
+    } cases[] = {
+        {-1, 0, {kGeneral, kOutput}, "acqReadSamples"},
+        {-1, 1, {kGeneral, kOutput}, "acqReadSamples"},
+        {0, -1, {kGeneral, kInput, kOutput}, "acqReadSamples: rack0/in0"},
+        {1, -1, {kGeneral, kInput, kOutput}, "acqReadSamples: rack0/in0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "input kind " << c.inputKind << ", output kind " << c.outputKind);
+        TracedCall traced("acqReadSamples");
+        traced.input.SetInterfaceKind(c.inputKind);
+        traced.output.SetInterfaceKind(c.outputKind);
+        traced.input.SetInterfaceName("rack0/in0");
+        traced.output.SetInterfaceName("rack0/out0");
+        traced.input.AddInt(kParamInt32, "sampleCount", 8);
+        traced.output.AddInt(kParamInt32, "samplesRead", 8);
+        traced.Attach();
+        std::string title;
+        Texts pages;
+        traced.call->ShowProperties(title, pages);
+        EXPECT_EQ(pages, c.pages);
+        EXPECT_EQ(title, c.title);
+    }
+}
+
 TEST(PropertyPages, AskingTwiceAddsThePagesAgainBehindWhatIsThere) {
     TracedCall traced;
     traced.input.SetInterfaceName("rack0");

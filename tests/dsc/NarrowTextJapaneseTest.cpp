@@ -8,13 +8,7 @@
 
 TEST(NarrowTextJapanese, FromUtf16UsesTheSystemCodePage) {
     const qo::dsc::NarrowText text(u"\u65E5\u672C\u8A9E \u00E9");
-#if defined(_WIN32)
     ASSERT_EQ(GetACP(), 932u) << "the test runs with LC_ALL=ja_JP.UTF-8";
     EXPECT_EQ(std::string(text.Data(), text.Size()), "\x93\xFA\x96\x7B\x8C\xEA e");
-#else
-    // The native layer's system code page does not follow the locale.
-    ASSERT_EQ(GetACP(), 1252u);
-    EXPECT_EQ(std::string(text.Data(), text.Size()), "??? \xE9");
-#endif
     EXPECT_EQ(text.Data()[text.Size()], '\0');
 }

@@ -134,6 +134,14 @@ TEST(WideToAnsi, ConvertsOnlyTheGivenLength) {
     ExpectText(WideToAnsi(u"\u65E5\u672C", 1, "cp932"), "\x93\xFA");
 }
 
+TEST(WideToAnsi, LengthBeyondTheSystemsIntThrowsBeforeAnyUnitIsRead) {
+    // The system counts units in an int; a 32-bit pointer plus such a length would wrap around.
+    for (const uint32_t length : {0x80000000u, 0x80000001u, 0x80000002u, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(testing::Message() << std::hex << length);
+        EXPECT_THROW(WideToAnsi(u"abc", length, ""), OutOfRange);
+    }
+}
+
 TEST(WideToAnsi, ConversionPassIntoTooSmallARoomThrowsTheSystemError) {
     // The system refuses to write three characters into one byte: ERROR_INSUFFICIENT_BUFFER (122).
     const char16_t text[] = u"abc";
@@ -164,6 +172,7 @@ TEST(WideToAnsi, SubstitutesWhatTheCodePageCannotHoldWithoutError) {
         {"", u"a\xDC00", "a?"},                // lone low surrogate at the end
         {"US-ASCII", u"\xD800", "?"},
         {"cp932", u"\xD83D\xDE00", "??"},      // a pair of no code page: one '?' for each unit
+        {"", u"\xDB40\xDC01", "??"},           // nothing but a tag character, U+E0001
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << '"' << c.encoding << "\" " << c.narrow);
@@ -263,6 +272,36 @@ TEST(NarrowTextAssignOverlap, DataInsideTheTextComesOutRight) {
     }
 }
 
+TEST(NarrowTextAssignOverlap, DataInsideTheBlockPastTheTextThrowsAndKeepsTheText) {
+    struct Case {
+        uint32_t capacity;  // of a block that holds "abc"
+        uint32_t offset;
+        uint32_t length;
+    };
+    const Case cases[] = {
+        {3, 0, 10},   // past the block
+        {3, 0, 4},    // the NUL behind the text
+        {3, 2, 2},
+        {3, 3, 1},
+        {6, 0, 6},    // the block's old bytes behind the text
+        {6, 2, 3},
+        {6, 4, 1},    // starts behind the text
+        {6, 3, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "capacity " << c.capacity << ", offset " << c.offset << ", "
+                                        << c.length << " characters");
+        NarrowText text(std::string(c.capacity, 'x').c_str());
+        text.Assign("abc", 3);
+        ASSERT_EQ(text.Capacity(), c.capacity);
+        const char* block = text.Data();
+        EXPECT_THROW(text.Assign(text.Data() + c.offset, c.length), OutOfRange);
+        EXPECT_EQ(text.Data(), block);
+        ExpectText(text, "abc");
+        EXPECT_EQ(text.Capacity(), c.capacity);
+    }
+}
+
 TEST_F(NarrowTextAssign, NullDataGivesTheEmptyText) {
     forty_.Assign(nullptr, 12);
     ExpectText(forty_, "");
@@ -291,8 +330,8 @@ TEST_F(NarrowTextAssign, FailedResizeThrowsBadAllocAndKeepsTheText) {
     }
     EXPECT_EQ(forty_.Data(), block);
     ExpectText(forty_, std::string(40, 'x'));
-    // With data inside the text, the new block is taken first.
-    EXPECT_THROW(forty_.Assign(forty_.Data() + 1, 0xFFFFFFFEu), std::bad_alloc);
+    // Data inside the text that would run past it is refused before any block is asked for.
+    EXPECT_THROW(forty_.Assign(forty_.Data() + 1, 0xFFFFFFFEu), OutOfRange);
     ExpectText(forty_, std::string(40, 'x'));
 #else
     GTEST_SKIP() << "a 64-bit process may well get a block of 4 GiB";

@@ -1,7 +1,9 @@
 // The system calls beneath the support library's text: UTF-16 to code pages and the system's messages.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "compat/Win32Api.h"
@@ -35,6 +37,7 @@ TEST(WideCharToMultiByte, BothPassesGiveTheSystemsBytes) {
         {1252, u"a\xD800" u"b", "a?b"},
         {932, u"\xDC00", "?"},
         {20127, u"\xD83D\xDE00", "??"},
+        {1252, u"a\xDB40\xDC20" u"b\xDB40\xDC7F", "a??b??"},  // tag characters, U+E0020 and U+E007F
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "code page " << c.codePage << ": " << c.narrow);
@@ -77,6 +80,65 @@ TEST(WideCharToMultiByte, RejectsUnknownCodePageAndEmptyInput) {
     SetLastError(0);
     EXPECT_EQ(Convert(1252, u"", nullptr, 0), 0);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+}
+
+TEST(WideCharToMultiByte, TwoThreadsConvertAtOnceEachWithItsOwnState) {
+    // Both threads convert through the C library at the same time, in the same code page.
+    struct tWork {
+        std::u16string wide;
+        std::string narrow;
+        int wrong = 0;
+    };
+    tWork work[2];
+    for (int i = 0; i < 40; ++i) {
+        work[0].wide += u"\u65E5\u672C\u00E9a";
+        work[0].narrow += "\x93\xFA\x96\x7B" "ea";
+        work[1].wide += u"\u30C6\u00DF" u"b\u2014";
+        work[1].narrow += "\x83\x65s" "b?";
+    }
+    std::atomic<int> ready{0};
+    auto convert = [&ready](tWork& w) {
+        ++ready;
+        while (ready.load() < 2) {
+        }
+        std::vector<char> buffer(w.narrow.size());
+        for (int round = 0; round < 2000; ++round) {
+            const int size = Convert(932, w.wide, buffer.data(), static_cast<int>(buffer.size()));
+            if (size != static_cast<int>(w.narrow.size()) || std::string(buffer.data(), buffer.size()) != w.narrow)
+                ++w.wrong;
+        }
+    };
+    std::thread first(convert, std::ref(work[0]));
+    std::thread second(convert, std::ref(work[1]));
+    first.join();
+    second.join();
+    EXPECT_EQ(work[0].wrong, 0);
+    EXPECT_EQ(work[1].wrong, 0);
+}
+
+TEST(LastError, EachThreadHasItsOwn) {
+    // Each thread sets its error while the other's is set, and reads it back before the thread ends:
+    // starting and joining a thread may change the error of the thread that does it.
+    std::atomic<int> step{0};
+    DWORD seenThere = 0;
+    std::thread other([&] {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        step = 1;
+        while (step.load() != 2) {
+        }
+        seenThere = GetLastError();
+        step = 3;
+    });
+    while (step.load() != 1) {
+    }
+    SetLastError(ERROR_ACCESS_DENIED);
+    step = 2;
+    while (step.load() != 3) {
+    }
+    const DWORD seenHere = GetLastError();
+    other.join();
+    EXPECT_EQ(seenThere, static_cast<DWORD>(ERROR_INVALID_PARAMETER)) << "another thread's error is not ours";
+    EXPECT_EQ(seenHere, static_cast<DWORD>(ERROR_ACCESS_DENIED)) << "another thread's error is not ours";
 }
 
 TEST(WideCharToMultiByte, SystemCodePageIsWesternInTheCLocale) { EXPECT_EQ(GetACP(), 1252u); }

@@ -10,6 +10,7 @@
 #include "exports/DaqExports.h"
 #include "host/CKivoUtility.h"
 #include "host/CVISACall.h"
+#include "host/CVXCall.h"
 #include "host/IQoKivoCall.h"
 #include "host/IQoKivoLogger.h"
 #include "host/QoKivoParamTypes.h"
@@ -201,6 +202,52 @@ TEST_F(PageExports, WithoutACurrentCallTheHandlesAreLeftAlone) {
     retval(&status, &description);
     bufferNames(&names);
     bufferParams(0, &text, &list);
+
+    EXPECT_EQ(Read(names), Texts{"kept name"});
+    EXPECT_EQ(Read(values), Texts{"kept value"});
+    EXPECT_EQ(Read(status), "kept status");
+    EXPECT_EQ(Read(description), "kept description");
+    EXPECT_EQ(Read(text), "kept text");
+    EXPECT_EQ(Read(list), Texts{"kept line"});
+}
+
+namespace {
+
+// What a host's operation throws when it fails; no type the plug-in could know.
+struct tHostFault {
+    int code;
+};
+
+// A call of the host's whose page operations fail.
+class FailingCall : public CVXCall {
+public:
+    void SetPageInputParamData(std::vector<std::string>&, std::vector<std::string>&) override { Fail(); }
+    void SetPageOutputParamData(std::vector<std::string>&, std::vector<std::string>&) override { Fail(); }
+    void SetPageRetvalData(std::string&, std::string&) override { Fail(); }
+    void SetPageBufferData(std::vector<std::string>&) override { Fail(); }
+    void SetPageBufferParamData(int, std::string&, std::vector<std::string>&) const override { Fail(); }
+
+private:
+    [[noreturn]] static void Fail() { throw tHostFault{-1001}; }
+};
+
+}  // namespace
+
+TEST_F(PageExports, AnExceptionFromTheHostStopsAtEachExportAndLeavesTheHandles) {
+    FailingCall failing;
+    IQoKivoListCtrl::SetCurrentPropertyCall(&failing);
+    ASSERT_TRUE(CKivoUtility::StringToVexa(Texts{"kept name"}, &names));
+    ASSERT_TRUE(CKivoUtility::StringToVexa(Texts{"kept value"}, &values));
+    ASSERT_TRUE(CKivoUtility::StringToVexa(std::string("kept status"), &status));
+    ASSERT_TRUE(CKivoUtility::StringToVexa(std::string("kept description"), &description));
+    ASSERT_TRUE(CKivoUtility::StringToVexa(std::string("kept text"), &text));
+    ASSERT_TRUE(CKivoUtility::StringToVexa(Texts{"kept line"}, &list));
+
+    EXPECT_NO_THROW(inputParams(&names, &values));
+    EXPECT_NO_THROW(outputParams(&names, &values));
+    EXPECT_NO_THROW(retval(&status, &description));
+    EXPECT_NO_THROW(bufferNames(&names));
+    EXPECT_NO_THROW(bufferParams(0, &text, &list));
 
     EXPECT_EQ(Read(names), Texts{"kept name"});
     EXPECT_EQ(Read(values), Texts{"kept value"});

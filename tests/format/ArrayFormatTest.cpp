@@ -20,6 +20,8 @@ TEST(ArrayFormat, ElementsAsNamesOrAllInHexadecimal) {
     TestCall withId(&inKind);
     IQoKivoLoggerImpl plain;
     TestCall withoutId(&plain);
+    IQoKivoLoggerImpl zeroId = AttributeRecord(0);
+    TestCall withZeroId(&zeroId);
 
     struct tCase {
         const char* what;
@@ -38,6 +40,10 @@ TEST(ArrayFormat, ElementsAsNamesOrAllInHexadecimal) {
         {"three named", {kVoltage, kCurrent, kUnnamed}, &withId, "{Voltage,Current,...}"},
         {"three, no attribute", {1, 2, 3}, &withoutId, "{0x00000001,0x00000002,...}"},
         {"three, the second unnamed", {kVoltage, kUnnamed, kCurrent}, &withId, "{0x00000001,0x00000063,...}"},
+        // The table names value 7 of attribute 0, which is no attribute of a call.
+        {"one element, attribute ID 0", {7}, &withZeroId, "{0x00000007}"},
+        {"two elements, attribute ID 0", {7, 7}, &withZeroId, "{0x00000007,0x00000007}"},
+        {"one element, no attribute entry", {7}, &withoutId, "{0x00000007}"},
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -90,6 +96,42 @@ TEST(ArrayFormat, OtherTypesGoToTheHostWithTheCall) {
     EXPECT_STREQ(CVisaGenericFormat::LastBaseCall().operation, "FormatCallArgArray");
     EXPECT_EQ(CVisaGenericFormat::LastBaseCall().call, &call);
     EXPECT_EQ(text.Str(), expected.Str());
+}
+
+TEST(ArrayFormat, ElementsUseTheRecordsInterfaceKindNotTheCalls) {
+    IQoKivoLoggerImpl input = AttributeRecord(kInKind);  // kind 0
+    TestCall call(&input);
+    const struct {
+        int32_t kind;
+        const char* text;
+    } cases[] = {{1, "{Volts,Amperes}"}, {0, "{Voltage,Current}"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        IQoKivoLoggerImpl output;
+        output.SetInterfaceKind(c.kind);
+        output.AddUInt32Array(kParamAttributeValueArray, "values", {kVoltage, kCurrent});
+        EXPECT_EQ(ArrayText(output, &call), c.text);
+    }
+}
+
+TEST(ArrayFormat, HostFallbackGetsTheArgumentsAsGiven) {
+    IQoKivoLoggerImpl input = AttributeRecord(0x4100);
+    TestCall call(&input);
+    IQoKivoLoggerImpl record;
+    record.AddInt(kParamInt32, "sampleCount", 2);
+    record.AddUInt32Array(kParamUInt32Array, "samples", {1001, 1002});
+    for (const bool shortForm : {false, true}) {
+        SCOPED_TRACE(shortForm ? "short form" : "long form");
+        tText text;
+        GetDaqFormat()->FormatCallArgArray(&record, 1, text.bytes, shortForm, &call);
+        const tBaseFormatCall& base = CVisaGenericFormat::LastBaseCall();
+        EXPECT_STREQ(base.operation, "FormatCallArgArray");
+        EXPECT_EQ(base.record, &record);
+        EXPECT_EQ(base.index, 1);
+        EXPECT_EQ(base.text, text.bytes);
+        EXPECT_EQ(base.shortForm, shortForm);
+        EXPECT_EQ(base.call, &call);
+    }
 }
 
 }  // namespace

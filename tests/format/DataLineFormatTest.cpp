@@ -37,6 +37,8 @@ TEST(DataLineFormat, AppendsTheElementsNameOrHexadecimal) {
     TestCall graphicalCall(&graphical);
     IQoKivoLoggerImpl plain;
     TestCall withoutId(&plain);
+    IQoKivoLoggerImpl zeroId = AttributeRecord(0);
+    TestCall withZeroId(&zeroId);
 
     struct tCase {
         const char* what;
@@ -50,6 +52,8 @@ TEST(DataLineFormat, AppendsTheElementsNameOrHexadecimal) {
         {"named", "00000004:  ", kVoltage, &withId, "00000004:  Voltage"},
         {"named for the graphical binding", "x", kCurrent, &graphicalCall, "xAmperes"},
         {"unnamed", "00000008:  ", kUnnamed, &withId, "00000008:  00000063"},
+        {"attribute ID 0, whose value 7 the table names", "", 7, &withZeroId, "00000007"},
+        {"no attribute entry, value 7", "", 7, &withoutId, "00000007"},
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -98,6 +102,47 @@ TEST(DataLineFormat, OtherTypesGoToTheHostUnchanged) {
     EXPECT_EQ(line.Str(), expected.Str());
     EXPECT_EQ(out1, expected1);
     EXPECT_EQ(out2, expected2);
+}
+
+TEST(DataLineFormat, HostFallbacksGetTheArgumentsAsGiven) {
+    IQoKivoLoggerImpl record;
+    record.AddInt(kParamInt32, "sampleCount", 2);
+    record.AddParam(kParamUInt8Array, "samples", nullptr, 40);
+    for (const bool flag : {false, true}) {
+        SCOPED_TRACE(flag ? "flag set" : "flag clear");
+        GetDaqFormat()->CalcNumberOfDataLines(&record, 1, flag);
+        const tBaseFormatCall& base = CVisaGenericFormat::LastBaseCall();
+        EXPECT_STREQ(base.operation, "CalcNumberOfDataLines");
+        EXPECT_EQ(base.record, &record);
+        EXPECT_EQ(base.index, 1);
+        EXPECT_EQ(base.flag, flag);
+    }
+
+    IQoKivoLoggerImpl input = AttributeRecord(0x4100);
+    TestCall call(&input);
+    const unsigned char data[16] = {0x01, 0x02, 0xAB};
+    const struct {
+        int32_t dataFormat;
+        int32_t a;
+        int32_t b;
+    } cases[] = {{3, 16, 3}, {5, 2, 9}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "data format " << c.dataFormat << ", " << c.a << ", " << c.b);
+        tText line;
+        line.bytes[0] = '\0';
+        int32_t out1 = 0;
+        int32_t out2 = 0;
+        GetDaqFormat()->FormatDataLine(kParamUInt8Array, c.dataFormat, data, line.bytes, c.a, c.b, out1, out2, &call);
+        const tBaseFormatCall& base = CVisaGenericFormat::LastBaseCall();
+        EXPECT_STREQ(base.operation, "FormatDataLine");
+        EXPECT_EQ(base.index, kParamUInt8Array);
+        EXPECT_EQ(base.dataFormat, c.dataFormat);
+        EXPECT_EQ(base.data, data);
+        EXPECT_EQ(base.text, line.bytes);
+        EXPECT_EQ(base.a, c.a);
+        EXPECT_EQ(base.b, c.b);
+        EXPECT_EQ(base.call, &call);
+    }
 }
 
 }  // namespace

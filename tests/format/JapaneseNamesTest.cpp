@@ -10,12 +10,8 @@ namespace {
 
 // Why these tests cannot run here, or empty when the system code page is 932.
 std::string WhyNotCodePage932() {
-#if defined(_WIN32)
     if (GetACP() != 932) return "the system code page is " + std::to_string(GetACP()) + ", not 932";
     return std::string();
-#else
-    return "natively the compatibility layer's system code page is always 1252";
-#endif
 }
 
 TEST(JapaneseNames, NamesInShiftJis) {

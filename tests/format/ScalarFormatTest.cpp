@@ -157,6 +157,8 @@ TEST(ScalarFormat, AttributeValueTakesItsAttributeFromTheEntryBeforeOrTheCall) {
     noAttributeEntry.AddInt(kParamInt32, "n", static_cast<int32_t>(kInKind));
     TestCall noAttributeEntryCall(&noAttributeEntry);
     TestCall noInputCall(nullptr);
+    IQoKivoLoggerImpl zeroId = AttributeRecord(0);
+    TestCall zeroIdCall(&zeroId);
 
     struct tCase {
         const char* what;
@@ -179,6 +181,10 @@ TEST(ScalarFormat, AttributeValueTakesItsAttributeFromTheEntryBeforeOrTheCall) {
         {"after type 100", kParamGetAttributeId, kInKind, kCurrent, nullptr, "Current"},
         {"after type 100 with ID 0: looked up with 0", kParamGetAttributeId, 0, 7, &inKindCall, "Seven"},
         {"all 32 bits set, no attribute", kParamInt32, 0, 0xFFFFFFFFu, nullptr, "-1"},
+        // The table names value 7 of attribute 0: only an entry of type 99 or 100 with ID 0 asks for it.
+        {"index 0, a call whose attribute ID is 0", 0, 0, 7, &zeroIdCall, "7"},
+        {"index 0, a call without attribute entry, value 7", 0, 0, 7, &noAttributeEntryCall, "7"},
+        {"after type 99 with ID 0: looked up with 0", kParamSetAttributeId, 0, 7, nullptr, "Seven"},
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -198,6 +204,23 @@ TEST(ScalarFormat, AttributeValueUsesTheRecordsInterfaceKind) {
     output.SetInterfaceKind(1);
     output.AddUInt32(kParamAttributeValue, "value", kVoltage);
     EXPECT_EQ(Scalar(output, 0, false, &call).text, "Volts");
+}
+
+TEST(ScalarFormat, PairUsesTheRecordsInterfaceKindNotTheCalls) {
+    IQoKivoLoggerImpl input = AttributeRecord(kInKind);  // kind 0
+    TestCall call(&input);
+    const std::vector<unsigned char> pair = Bytes({0x10, 0x41, 0, 0, 0x01, 0, 0, 0});  // kInKind, kVoltage
+    const struct {
+        int32_t kind;
+        const char* text;
+    } cases[] = {{1, "Volts"}, {0, "Voltage"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        IQoKivoLoggerImpl output;
+        output.SetInterfaceKind(c.kind);
+        output.AddParam(kParamAttributeIdValuePair, "pair", pair.data(), static_cast<uint32_t>(pair.size()));
+        EXPECT_EQ(Scalar(output, 0, false, &call).text, c.text);
+    }
 }
 
 TEST(ScalarFormat, PairShowsOnlyTheValuesName) {
@@ -249,6 +272,28 @@ TEST(ScalarFormat, OtherTypesGoToTheHostWithoutTheCall) {
         EXPECT_EQ(base.call, nullptr) << "the call must not be handed on";
         EXPECT_EQ(result, expectedResult);
         EXPECT_EQ(text.Str(), expected.Str());
+    }
+}
+
+TEST(ScalarFormat, HostFallbackGetsTheArgumentsAsGiven) {
+    IQoKivoLoggerImpl input = AttributeRecord(0x4100);
+    TestCall call(&input);
+    IQoKivoLoggerImpl record;
+    record.AddInt(kParamInt32, "sampleCount", 8);
+    record.AddInt(kParamSessionHandle, "session", 0x4711);
+    for (const bool shortForm : {false, true}) {
+        SCOPED_TRACE(shortForm ? "short form" : "long form");
+        tText text;
+        int32_t extra = 0;
+        GetDaqFormat()->FormatCallArgScalar(&record, 1, text.bytes, shortForm, &extra, &call);
+        const tBaseFormatCall& base = CVisaGenericFormat::LastBaseCall();
+        EXPECT_STREQ(base.operation, "FormatCallArgScalar");
+        EXPECT_EQ(base.record, &record);
+        EXPECT_EQ(base.index, 1);
+        EXPECT_EQ(base.text, text.bytes);
+        EXPECT_EQ(base.shortForm, shortForm);
+        EXPECT_EQ(base.extra, &extra);
+        EXPECT_EQ(base.call, nullptr) << "the call must not be handed on";
     }
 }
 

@@ -57,3 +57,22 @@ TEST(DatabaseBinding, PlantedDatabaseInTheWorkingDirectoryIsNotLoaded) {
     EXPECT_FALSE(database.IsBound()) << "a library in the current directory must never be loaded";
     EXPECT_FALSE(DatabaseIsLoaded());
 }
+
+// The same planted copy, which the host itself loaded by its path before the first call: a library of that
+// name already in the process is the one bound, wherever it came from.
+TEST(DatabaseBinding, PreloadedDatabaseIsTheOneBound) {
+#if defined(_WIN32)
+    const HMODULE preloaded = LoadLibraryA(".\\qostdbu.dll");
+#else
+    const HMODULE preloaded = LoadLibraryA("./libqostdbu.so");
+#endif
+    ASSERT_NE(preloaded, nullptr);
+    {
+        CAttributeDatabase database;
+        ASSERT_TRUE(database.Bind());
+        EXPECT_EQ(database.Library(), preloaded);
+    }
+    EXPECT_TRUE(DatabaseIsLoaded()) << "the binding releases its own reference only";
+    EXPECT_TRUE(FreeLibrary(preloaded));
+    EXPECT_FALSE(DatabaseIsLoaded());
+}

@@ -187,19 +187,31 @@ TEST(VISACall, BufferListingShowsPrintableBytesAsCharacters) {
                      }));
 }
 
-TEST(VISACall, BufferPageOutsideTheListLeavesBothEmpty) {
+TEST(VISACall, BufferPageWithoutItsEntryGivesOnlyTheNameOfAListedBuffer) {
     IQoKivoLoggerImpl input;
     input.AddParam(kParamUInt8Array, "data", "\x01", 1);
     ListingCall call;
     call.Input(&input);
     call.AddBuffer("data", kBufferInInput, 0);
     call.AddBuffer("missing", 1, 0);  // the call has no output record
-    for (int index : {-1, 1, 2, 100}) {
-        SCOPED_TRACE(index);
+    call.AddBuffer("beyond", kBufferInInput, 5);  // the input record has one entry
+    struct Case {
+        int index;
+        const char* text;
+    };
+    const Case cases[] = {
+        {-1, ""},
+        {1, "missing"},  // a buffer of the list is named even where its record is absent
+        {2, "beyond"},
+        {3, ""},
+        {100, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
         std::string text = "stale";
         std::vector<std::string> lines = {"stale", "stale"};
-        call.SetPageBufferParamData(index, text, lines);
-        EXPECT_EQ(text, "");
+        call.SetPageBufferParamData(c.index, text, lines);
+        EXPECT_EQ(text, c.text);
         EXPECT_TRUE(lines.empty());
     }
     EXPECT_TRUE(call.seenCount.empty()) << "no listing for a buffer that is not there";
