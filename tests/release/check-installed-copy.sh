@@ -9,7 +9,8 @@
 #   check-installed-copy.sh native|win32 CMAKE PACKAGE BUILD-DIR WORK-DIR
 #
 # Two runs of each viewer, in the text and the JSON format:
-#   bare      no variable at all; under Wine only Wine's own: its prefix, its silence, no Gecko or Mono
+#   bare      no variable at all (the viewer finds the sample database of its own tree, so the
+#             sample's attributes show by name); under Wine only Wine's own: its prefix, its silence, no Gecko or Mono
 #             installation, PATH for its helpers (the Windows side does not see it), and a UTF-8 locale
 #             (LANG, which leaves the ANSI code page at 1252), without which Wine cannot open a file
 #             whose Unix name goes beyond ASCII;
@@ -99,6 +100,11 @@ for condition in bare database; do
         elif ! cmp -s "$out/$case.build.stdout" "$out/$case.installed.stdout"; then
             echo "$case: the installed viewer's output differs from the build tree's:" >&2
             diff "$out/$case.build.stdout" "$out/$case.installed.stdout" | head -20 >&2
+            failed=1
+        elif ! grep -q IN_WIRING "$out/$case.installed.stdout"; then
+            # The viewer finds the sample database of its own tree: the sample's attributes show by name.
+            echo "$case: the installed viewer shows no attribute names (no attribute database found?):" >&2
+            cat "$out/$case.installed.stderr" >&2
             failed=1
         else
             echo "$case: the installed viewer's output is the build tree's ($(wc -c <"$out/$case.build.stdout") bytes)"
