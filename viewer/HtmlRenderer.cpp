@@ -1,7 +1,8 @@
 // The viewer's HTML output: one self-contained page (no scripts, no links out), the call list in the
-// plug-in's colours, each call opening to its property pages.
+// plug-in's colours, each call opening to its property pages; written call by call.
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "viewer/Renderers.h"
@@ -49,20 +50,22 @@ constexpr const char kStyle[] =
     "pre{background:#f6f6f6;padding:.3em;margin:.2em 0}"
     "ul{margin:.2em 0}";
 
-class HtmlRenderer : public ResultSink {
-public:
-    explicit HtmlRenderer(const std::string& traceName) {
-        out = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>";
-        AppendEscaped(out, traceName);
-        out += "</title>\n<style>";
-        out += kStyle;
-        out += "</style>\n</head>\n<body>\n<h1>";
-        AppendEscaped(out, traceName);
-        out += "</h1>\n";
-    }
+std::string PageHead(const std::string& traceName) {
+    std::string out = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>";
+    AppendEscaped(out, traceName);
+    out += "</title>\n<style>";
+    out += kStyle;
+    out += "</style>\n</head>\n<body>\n<h1>";
+    AppendEscaped(out, traceName);
+    out += "</h1>\n";
+    return out;
+}
 
-    void Add(const tCallResult& call) override {
-        out += "<details";
+// One call's entry of the page.
+class CallHtml {
+public:
+    std::string Make(const tCallResult& call) {
+        out = "<details";
         if (call.error) out += " class=\"error\"";
         out += "><summary style=\"color:";
         out += CssColor(call.color);
@@ -115,10 +118,6 @@ public:
             }
         }
         out += "</section>\n</details>\n";
-    }
-
-    std::string Finish() override {
-        out += "</body>\n</html>\n";
         return std::move(out);
     }
 
@@ -141,9 +140,25 @@ private:
     std::string out;
 };
 
+class HtmlRenderer : public Renderer {
+public:
+    explicit HtmlRenderer(std::string traceName) : traceName(std::move(traceName)) {}
+
+    tRenderedCall Render(const tCallResult& call) const override { return {std::string(), CallHtml().Make(call)}; }
+    void Begin(Output& out) override { out.Write(PageHead(traceName)); }
+    void Write(tRenderedCall&& call, Output& out) override { out.Write(call.pages); }
+    // After a fault the page stays unfinished, as a browser still shows it.
+    void End(Output& out, bool complete) override {
+        if (complete) out.Write("</body>\n</html>\n");
+    }
+
+private:
+    std::string traceName;
+};
+
 }  // namespace
 
-std::unique_ptr<ResultSink> MakeHtmlRenderer(const std::string& traceName) {
+std::unique_ptr<Renderer> MakeHtmlRenderer(const std::string& traceName) {
     return std::make_unique<HtmlRenderer>(traceName.empty() ? "kivo-view" : traceName);
 }
 

@@ -1,5 +1,4 @@
 // kivo-view: shows a traced session of driver calls as the host would, through the format plug-in.
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,10 +14,7 @@
 #endif
 
 #include "viewer/PluginLoader.h"
-#include "viewer/Renderers.h"
-#include "viewer/SessionRunner.h"
-#include "viewer/TraceReader.h"
-#include "viewer/Utf8.h"
+#include "viewer/ViewTrace.h"
 
 namespace {
 
@@ -30,7 +26,7 @@ constexpr int kExitBadPlugin = 3;   // the plug-in cannot be loaded or used
 
 constexpr const char kUsage[] =
     "usage: kivo-view [--format text|json|html] [--color auto|always|never]\n"
-    "                 [--attributes FILE] [--plugin PATH] TRACE\n"
+    "                 [--attributes FILE] [--plugin PATH] [--jobs N] TRACE\n"
     "\n"
     "Shows the calls of a traced session (a JSON trace file) as the format plug-in presents them.\n"
     "  --format      text (default), json or html, written to standard output\n"
@@ -38,6 +34,10 @@ constexpr const char kUsage[] =
     "                is not set)\n"
     "  --attributes  the attribute table for the sample attribute database (default: the bundled one)\n"
     "  --plugin      the plug-in to load (default: the one beside this program)\n"
+    "  --jobs        threads that run the plug-in's work on calls of their own (default: one per core);\n"
+    "                the output keeps the trace's order\n"
+    "TRACE is a file, or - for standard input. Each call is written as soon as it and the calls before it\n"
+    "are done; a fault in the trace stops the output at that call.\n"
     "The attribute database is found through the system's library search, as the host finds it.\n"
     "The trace's texts are UTF-8. The names of calls, parameters, interfaces and buffers and the status\n"
     "descriptions go to the host in the system ANSI code page ('?' for a character it lacks); a parameter's\n"
@@ -49,6 +49,7 @@ struct tOptions {
     std::string attributes;
     std::string plugin;
     std::string trace;
+    unsigned jobs = 0;       // 0: one per core
     bool parseOnly = false;  // only read and parse the JSON (for measuring)
     bool timings = false;    // the time of each step on standard error
 };
@@ -71,6 +72,20 @@ bool TakeValue(int argc, char** argv, int& i, const char* name, std::string& val
     return true;
 }
 
+// A count of threads from 1 to 1024.
+unsigned ParseJobs(const std::string& value) {
+    unsigned long count = 0;
+    bool digits = !value.empty() && value.size() <= 4;
+    for (const char c : value) {
+        digits = digits && c >= '0' && c <= '9';
+        if (digits) count = count * 10 + static_cast<unsigned long>(c - '0');
+    }
+    if (!digits || count < 1 || count > 1024) {
+        throw tUsageError{"--jobs must be a number from 1 to 1024, not \"" + value + "\""};
+    }
+    return static_cast<unsigned>(count);
+}
+
 tOptions ParseOptions(int argc, char** argv) {
     tOptions options;
     bool endOfOptions = false;
@@ -89,6 +104,8 @@ tOptions ParseOptions(int argc, char** argv) {
                 }
             } else if (TakeValue(argc, argv, i, "--attributes", options.attributes) ||
                        TakeValue(argc, argv, i, "--plugin", options.plugin)) {
+            } else if (std::string jobs; TakeValue(argc, argv, i, "--jobs", jobs)) {
+                options.jobs = ParseJobs(jobs);
             } else if (arg == "--parse-only") {
                 options.parseOnly = true;
             } else if (arg == "--timings") {
@@ -152,155 +169,29 @@ void SetAttributeTable(const std::string& path) {
 #endif
 }
 
-// A file name as UTF-8, for the HTML page's title.
-std::string DisplayName(const std::string& path) {
-    const std::size_t slash = path.find_last_of("/\\");
-    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-#if defined(_WIN32)
-    return AnsiToUtf8(base);
-#else
-    return base;
-#endif
-}
-
-// "call N of M" on standard error for a session that takes more than a moment, when it is a terminal.
-class Progress {
-public:
-    Progress() : enabled(IsTerminal(stderr)), start(std::chrono::steady_clock::now()), last(start) {}
-    ~Progress() { Clear(); }
-
-    // A step that takes long for a large trace and reports no progress of its own.
-    void Stage(const char* what) {
-        if (!enabled) return;
-        std::fprintf(stderr, "\rkivo-view: %s", what);
-        std::fflush(stderr);
-        shown = true;
-    }
-
-    void Update(std::size_t done, std::size_t total) {
-        if (!enabled) return;
-        const auto now = std::chrono::steady_clock::now();
-        if (now - start < std::chrono::milliseconds(700) || now - last < std::chrono::milliseconds(100)) return;
-        last = now;
-        std::fprintf(stderr, "\rkivo-view: call %zu of %zu    ", done, total);
-        std::fflush(stderr);
-        shown = true;
-    }
-
-    void Clear() {
-        if (!shown) return;
-        std::fputs("\r                                                  \r", stderr);
-        std::fflush(stderr);
-        shown = false;
-    }
-
-private:
-    bool enabled;
-    bool shown = false;
-    std::chrono::steady_clock::time_point start;
-    std::chrono::steady_clock::time_point last;
-};
-
-double SecondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 void Fail(const std::string& message) { std::fprintf(stderr, "kivo-view: %s\n", message.c_str()); }
 
-// Traces from this size on take a noticeable time to parse.
-constexpr std::size_t kLargeTrace = 4 << 20;
-
 int Run(const tOptions& options) {
-    using Clock = std::chrono::steady_clock;
-    Progress progress;
-    // A message goes on a line of its own, never behind the progress line.
-    const auto fail = [&](const std::string& message) {
-        progress.Clear();
-        Fail(message);
-    };
-    auto start = Clock::now();
-    std::string text;
-    try {
-        text = ReadTraceFile(options.trace);
-    } catch (const TraceError& error) {
-        fail(options.trace + ": " + error.what());
-        return kExitBadInput;
-    }
-    const double readSeconds = SecondsSince(start);
-
-    if (options.parseOnly) {
-        start = Clock::now();
-        try {
-            ParseJsonOnly(text);
-        } catch (const TraceError& error) {
-            fail(options.trace + ": " + error.what());
-            return kExitBadInput;
-        }
-        if (options.timings) {
-            std::fprintf(stderr, "kivo-view: read %.3f s, parse %.3f s\n", readSeconds, SecondsSince(start));
-        }
-        return 0;
-    }
-
-    tReadTimes readTimes;
-    tTrace trace;
-    try {
-        if (text.size() >= kLargeTrace) progress.Stage("reading the trace");
-        trace = ParseTrace(text, &readTimes);
-    } catch (const TraceError& error) {
-        fail(options.trace + ": " + error.what());
-        return kExitBadInput;
-    }
-    std::string().swap(text);
-
     std::string attributes = options.attributes;
     if (attributes.empty()) {
         const std::string bundled = ProgramDirectory() + "samples/attributes.json";
         if (IsReadable(bundled)) attributes = bundled;
     } else if (!IsReadable(attributes)) {
-        fail("cannot read the attribute table " + attributes);
+        Fail("cannot read the attribute table " + attributes);
         return kExitBadInput;
     }
     if (!attributes.empty()) SetAttributeTable(attributes);
 
-    const std::string pluginPath = options.plugin.empty() ? DefaultPluginPath() : options.plugin;
-    start = Clock::now();
-    std::string output;
-    try {
-        const bool color = options.format == "text" && UseColor(options.color);
-        std::unique_ptr<ResultSink> sink;
-        if (options.format == "json") {
-            sink = MakeJsonRenderer();
-        } else if (options.format == "html") {
-            sink = MakeHtmlRenderer(DisplayName(options.trace));
-        } else {
-            sink = MakeTextRenderer(tTextOptions{color});
-        }
-        const Plugin plugin(pluginPath);
-        RunSession(plugin, trace, *sink, [&](std::size_t done, std::size_t total) { progress.Update(done, total); });
-        progress.Clear();
-        output = sink->Finish();
-        if (color) EnableTerminalColors();
-    } catch (const PluginError& error) {
-        fail(error.what());
-        return kExitBadPlugin;
-    }
-    const double runSeconds = SecondsSince(start);
-
-    start = Clock::now();
-    const std::size_t written = std::fwrite(output.data(), 1, output.size(), stdout);
-    if (written != output.size() || std::fflush(stdout) != 0) {
-        fail("cannot write the output");
-        return kExitFailure;
-    }
-    if (options.timings) {
-        std::fprintf(stderr,
-                     "kivo-view: read %.3f s, parse %.3f s, model %.3f s, plug-in and rendering %.3f s, "
-                     "write %.3f s (%zu calls)\n",
-                     readSeconds, readTimes.json, readTimes.model, runSeconds, SecondsSince(start),
-                     trace.calls.size());
-    }
-    return 0;
+    tViewRequest request;
+    request.trace = options.trace;
+    request.format = options.format;
+    request.color = options.format == "text" && UseColor(options.color);
+    request.pluginPath = options.plugin.empty() ? DefaultPluginPath() : options.plugin;
+    request.jobs = options.jobs;
+    request.parseOnly = options.parseOnly;
+    request.timings = options.timings;
+    if (request.color) EnableTerminalColors();
+    return ViewTrace(request);
 }
 
 }  // namespace
