@@ -336,23 +336,34 @@ std::size_t FaultOffset(std::size_t position, const std::string& lastToken, cons
     return position == 0 ? 0 : position - 1;
 }
 
-using tDomParser = nlohmann::detail::json_sax_dom_parser<json>;
-
-// The library's document builder, with the place of every fault (the library gives none for a number too
-// large for any type).
-class DomBuilder : public tDomParser {
-public:
-    using Place = std::function<std::string(std::size_t offset)>;
-    DomBuilder(json& result, Place place) : tDomParser(result, true), place(std::move(place)) {}
-
-    bool parse_error(std::size_t position, const std::string& lastToken, const nlohmann::detail::exception& error) {
-        throw TraceError(place(FaultOffset(position, lastToken, error)) + ": malformed JSON: " +
-                         ParseReason(error.what()));
+// Text as the JSON library shows it in "last read": control characters as <U+XXXX>.
+std::string Shown(const std::string& text) {
+    std::string shown;
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) <= 0x1F) {
+            char escape[9];
+            std::snprintf(escape, sizeof escape, "<U+%.4X>", static_cast<unsigned>(c));
+            shown += escape;
+        } else {
+            shown += c;
+        }
     }
+    return shown;
+}
 
-private:
-    Place place;
-};
+// The reason of a parse error, with "last read" as a parse of the whole file gives it: lastToken is the
+// library's, real the same text from where the whole file's parse would begin it.
+std::string Reason(const nlohmann::detail::exception& error, const std::string& lastToken, const std::string& real) {
+    std::string reason = ParseReason(error.what());
+    if (real != lastToken) {
+        const std::string shown = "last read: '" + lastToken + "'";
+        const std::size_t at = reason.find(shown);
+        if (at != std::string::npos) reason.replace(at, shown.size(), "last read: '" + real + "'");
+    }
+    return reason;
+}
+
+using tDomParser = nlohmann::detail::json_sax_dom_parser<json>;
 
 // The place of offset in a call's text, as a place in the file.
 std::string PlaceInCall(const tCallText& text, std::size_t offset) {
@@ -371,9 +382,26 @@ std::string PlaceInCall(const tCallText& text, std::size_t offset) {
     return LineAndColumn(line, column);
 }
 
+// The library's document builder, with the place of every fault (the library gives none for a number too
+// large for any type).
+class DomBuilder : public tDomParser {
+public:
+    DomBuilder(json& result, const tCallText& text) : tDomParser(result, true), text(text) {}
+
+    bool parse_error(std::size_t position, const std::string& lastToken, const nlohmann::detail::exception& error) {
+        // Before the call's first string or number, the whole file's parse still holds the text before it.
+        const std::string real = !lastToken.empty() && lastToken[0] == '{' ? Shown(text.before) + lastToken : lastToken;
+        throw TraceError(PlaceInCall(text, FaultOffset(position, lastToken, error)) + ": malformed JSON: " +
+                         Reason(error, lastToken, real));
+    }
+
+private:
+    const tCallText& text;
+};
+
 json ParseCallText(const tCallText& text) {
     json document;
-    DomBuilder builder(document, [&text](std::size_t offset) { return PlaceInCall(text, offset); });
+    DomBuilder builder(document, text);
     const char* begin = text.json.data();
     json::sax_parse(begin, begin + text.json.size(), &builder);
     return document;
@@ -407,6 +435,8 @@ public:
     void Advance() {
         ++handed;
         if (substitute != nullptr) {
+            tokenSpansCall = true;
+            inNumber = false;
             if (*++substitute == '\0') {
                 substitute = nullptr;
                 mode = kAfterCall;
@@ -414,6 +444,7 @@ public:
             return;
         }
         const char c = buffer[pos++];
+        FollowTokens(c);
         if (mode == kAfterCall) {
             if (c == ',') {
                 mode = kExpectCall;
@@ -427,6 +458,15 @@ public:
         ++offset;
     }
 
+    // The parser's "last read" text, lastToken, as a parse of the whole file would give it: the parser's
+    // text begins where its last string or number began, which may be inside the last call cut out.
+    std::string RealToken(const std::string& lastToken) const {
+        if (!tokenSpansCall) return lastToken;
+        const std::size_t stand = lastToken.rfind("{}");
+        if (stand == std::string::npos) return lastToken;
+        return Shown(atLastCall) + lastToken.substr(stand + 2);
+    }
+
     // The place in the file of the character the parser counts as number position (from 0).
     std::string Place(std::size_t position) const {
         const std::size_t real = position + (offset - handed);
@@ -436,6 +476,63 @@ public:
 
 private:
     enum tMode { kNone, kExpectCall, kAfterCall };
+
+    // Where the parser's lexer starts a new text for "last read": at each string and each number. The text
+    // since then is kept, for the messages of faults inside the next call and between the calls.
+    void FollowTokens(char c) {
+        if (inTokenString) {
+            if (tokenEscaped) {
+                tokenEscaped = false;
+            } else if (c == '\\') {
+                tokenEscaped = true;
+            } else if (c == '"') {
+                inTokenString = false;
+            }
+        } else if (c == '"' || (((c >= '0' && c <= '9') || c == '-') && !inNumber)) {
+            inTokenString = c == '"';
+            inNumber = !inTokenString;
+            tokenSpansCall = false;
+            sinceToken.clear();
+        } else {
+            inNumber = inNumber && ((c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-');
+        }
+        sinceToken += c;
+    }
+
+    // After a call has been cut out: the text since the last string or number that a parse of the whole file
+    // would hold there.
+    void FollowCall(const std::string& text) {
+        const std::size_t start = LastTokenStart(text);
+        if (start == std::string::npos) {
+            sinceToken += text;
+        } else {
+            sinceToken.assign(text, start, std::string::npos);
+        }
+        atLastCall = sinceToken;
+        inTokenString = false;
+        inNumber = false;
+    }
+
+    // Where the last string or number of a call's text begins; npos when it has neither.
+    static std::size_t LastTokenStart(const std::string& text) {
+        std::size_t i = text.size();
+        while (i > 0 && std::strchr("{}[],: \t\n\rabcdefghijklmnopqrstuvwxyz", text[i - 1]) != nullptr) --i;
+        if (i == 0) return std::string::npos;
+        std::size_t start = i - 1;
+        if (text[start] == '"') {
+            // Back to the quote that opens the string: one not escaped by an odd run of backslashes.
+            while (start > 0) {
+                --start;
+                if (text[start] != '"') continue;
+                std::size_t slashes = 0;
+                while (start >= slashes + 1 && text[start - slashes - 1] == '\\') ++slashes;
+                if (slashes % 2 == 0) break;
+            }
+        } else {
+            while (start > 0 && std::strchr("0123456789.eE+-", text[start - 1]) != nullptr) --start;
+        }
+        return start;
+    }
 
     bool Fill() {
         if (ended) return false;
@@ -499,6 +596,8 @@ private:
         }
         inString = false;
         escaped = false;
+        call.before = sinceToken;
+        FollowCall(text);
         handler.call(std::move(call));
     }
 
@@ -518,6 +617,12 @@ private:
     std::size_t line = 1;
     std::size_t lineStart = 0;
     std::size_t previousLineStart = 0;
+    std::string sinceToken;       // the text since the parser's last string or number
+    std::string atLastCall;       // sinceToken after the last call cut out
+    bool inTokenString = false;   // following the parser's tokens between the calls
+    bool tokenEscaped = false;
+    bool inNumber = false;
+    bool tokenSpansCall = false;  // the parser's "last read" text holds a call's stand-in
 };
 
 // The source as the JSON library's input: a single-pass iterator.
@@ -567,6 +672,7 @@ public:
     bool binary(binary_t& v) { return Value([&v](tDomParser& p) { return p.binary(v); }); }
 
     bool start_object(std::size_t n) {
+        if (notAnObject) return true;
         if (Capturing()) return Open([n](tDomParser& p) { return p.start_object(n); });
         if (depth == 0) {
             depth = 1;
@@ -582,6 +688,7 @@ public:
     }
 
     bool end_object() {
+        if (notAnObject) return true;
         if (Capturing()) return Close([](tDomParser& p) { return p.end_object(); });
         if (depth == 3) {
             depth = 2;
@@ -595,6 +702,7 @@ public:
     }
 
     bool start_array(std::size_t n) {
+        if (notAnObject) return true;
         if (Capturing()) return Open([n](tDomParser& p) { return p.start_array(n); });
         if (depth == 1 && field == kCalls) {
             depth = 2;
@@ -605,14 +713,15 @@ public:
     }
 
     bool end_array() {
+        if (notAnObject) return true;
         if (Capturing()) return Close([](tDomParser& p) { return p.end_array(); });
         if (depth == 2) depth = 1;
         return true;
     }
 
     bool key(string_t& name) {
-        if (Capturing()) return capture->key(name);
         if (notAnObject) return true;
+        if (Capturing()) return capture->key(name);
         const Reader reader;
         if (name == "calls") {
             if (callsGiven) reader.Fail(Field(root, "calls"), "given twice");
@@ -630,7 +739,7 @@ public:
 
     bool parse_error(std::size_t position, const std::string& lastToken, const nlohmann::detail::exception& error) {
         throw TraceError(source.Place(FaultOffset(position, lastToken, error)) + ": malformed JSON: " +
-                         ParseReason(error.what()));
+                         Reason(error, lastToken, source.RealToken(lastToken)));
     }
 
     // After the parser has read the whole file.

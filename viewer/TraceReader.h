@@ -29,6 +29,7 @@ struct tCallText {
     std::string json;
     std::size_t line = 1;   // of json's first byte; lines and columns count from 1, columns in bytes
     std::size_t column = 1;
+    std::string before;     // the file's text from the last string or number before it, for messages
 };
 
 using tStatusTable = std::vector<std::pair<int32_t, std::string>>;
