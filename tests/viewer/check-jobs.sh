@@ -3,19 +3,28 @@
 # from standard input, and checks that all three give the same exit status, standard error and standard
 # output (standard input: the page's title aside, which names the file), and that the output is the
 # expected one where it is given.
-#   check-jobs.sh TRACE [--expect FORMAT FILE]... -- VIEWER [ARGS...]
+#   check-jobs.sh --status N [--expect FORMAT FILE]... -- VIEWER [ARGS...] TRACE
 set -u
-trace=$1
-shift
 work=$(mktemp -d) || exit 1
 trap 'rm -rf "$work"' EXIT
 : > "$work/expected"
+status=""
 while [ $# -gt 0 ]; do
     case "$1" in
+        --status) status=$2; shift 2 ;;
         --expect) printf '%s %s\n' "$2" "$3" >> "$work/expected"; shift 3 ;;
         --) shift; break ;;
         *) echo "check-jobs.sh: unknown option $1" >&2; exit 1 ;;
     esac
+done
+# The trace is the last argument; the viewer's command is the others.
+count=$#
+i=0
+trace=""
+for arg do
+    i=$((i + 1))
+    shift
+    if [ "$i" -lt "$count" ]; then set -- "$@" "$arg"; else trace=$arg; fi
 done
 
 failed=0
@@ -57,7 +66,10 @@ for format in text json html; do
         cmp -s "$file" "$work/one.out" || { fail "$format: output differs from $file"; diff -u "$file" "$work/one.out" | head -20; }
     done < "$work/expected"
 done
-if [ "$(cat "$work/one.status")" = 0 ] && [ ! -s "$work/one.out" ]; then
+if [ "$(cat "$work/one.status")" != "$status" ]; then
+    fail "exit status $(cat "$work/one.status"), expected $status"
+fi
+if [ "$status" = 0 ] && [ ! -s "$work/one.out" ]; then
     fail "no output"
 fi
 exit $failed
