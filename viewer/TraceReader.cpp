@@ -853,7 +853,7 @@ tTrace ParseTrace(std::string_view text) {
     std::size_t at = 0;
     const tTraceInput input = [&](char* buffer, std::size_t size) {
         const std::size_t n = std::min(size, text.size() - at);
-        std::memcpy(buffer, text.data() + at, n);
+        if (n != 0) std::memcpy(buffer, text.data() + at, n);
         at += n;
         return n;
     };
