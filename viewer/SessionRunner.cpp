@@ -119,7 +119,9 @@ struct tCallDeleter {
 // Calls read together, between two reads of the trace: the unit of work of the pool, so that the threads
 // meet once for many calls.
 struct tBatch {
-    std::vector<tCallText> texts;
+    std::size_t first = 0;                // the index of its first call in the trace
+    std::vector<tCallText> texts;         // calls still to be checked,
+    std::vector<tTraceCall> calls;        // or checked already
     std::vector<tRenderedCall> rendered;  // the calls before the fault, if there is one
     std::exception_ptr fault;
     bool done = false;
@@ -144,16 +146,31 @@ public:
 
     ~Pipeline() { Close(); }
 
-    // On the reader's thread.
+    // On the reader's thread. With one worker the reader checks each call itself, so that reading, the
+    // plug-in's work and writing run side by side; with more, the workers check their calls.
     void Add(tCallText&& text) {
-        if (!batch) batch = std::make_unique<tBatch>();
-        batch->texts.push_back(std::move(text));
-        if (batch->texts.size() >= kBatchCalls) Submit();
+        if (!batch) {
+            batch = std::make_unique<tBatch>();
+            batch->first = text.index;
+        }
+        if (jobs == 1) {
+            try {
+                batch->calls.push_back(DecodeCall(text));
+            } catch (const TraceError&) {
+                // The calls before it are shown first.
+                batch->fault = std::current_exception();
+                Submit();
+                throw tStopped();
+            }
+        } else {
+            batch->texts.push_back(std::move(text));
+        }
+        if (batch->texts.size() + batch->calls.size() >= kBatchCalls) Submit();
     }
 
     // Hands on the calls read so far; on the reader's thread, before it waits for more of the trace.
     void Submit() {
-        if (!batch || batch->texts.empty()) return;
+        if (!batch || (batch->texts.empty() && batch->calls.empty() && !batch->fault)) return;
         if (threads.empty()) Start();
         std::unique_lock<std::mutex> lock(guard);
         toReader.wait(lock, [&] { return inFlight.size() < window || stopping; });
@@ -166,12 +183,10 @@ public:
     // After the reader has ended (readerFault when it ended at a fault): waits for every call handed on, and
     // throws the first fault in the trace's order.
     void Finish(std::exception_ptr readerFault) {
-        if (!readerFault) {
-            try {
-                Submit();
-            } catch (const tStopped&) {
-                // The fault of a call before is the one reported.
-            }
+        try {
+            Submit();
+        } catch (const tStopped&) {
+            // The fault of a call before is the one reported.
         }
         Close();
         std::exception_ptr first = fault ? fault : readerFault;
@@ -227,17 +242,21 @@ private:
         }
     }
 
+    // A fault of the reader's check stays the batch's fault unless an earlier call fails here.
     void Render(tBatch& work) const {
-        work.rendered.reserve(work.texts.size());
+        const std::size_t count = work.texts.size() + work.calls.size();
+        work.rendered.reserve(count);
         try {
-            for (const tCallText& text : work.texts) {
-                const tTraceCall traced = DecodeCall(text);
-                work.rendered.push_back(renderer.Render(RunCall(entries, traced, static_cast<int>(text.index + 1))));
+            for (std::size_t i = 0; i < count; ++i) {
+                const int number = static_cast<int>(work.first + i + 1);
+                const tTraceCall traced = work.texts.empty() ? std::move(work.calls[i]) : DecodeCall(work.texts[i]);
+                work.rendered.push_back(renderer.Render(RunCall(entries, traced, number)));
             }
         } catch (...) {
             work.fault = std::current_exception();
         }
         std::vector<tCallText>().swap(work.texts);
+        std::vector<tTraceCall>().swap(work.calls);
     }
 
     void WriteInOrder() {
