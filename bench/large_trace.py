@@ -55,7 +55,7 @@ def main():
     parser_bench = os.path.join(build, "bin", "parser_bench")
     env = dict(os.environ, LD_LIBRARY_PATH=os.path.join(build, "bin", "qostdbu", "sample"), LC_ALL="C")
     print("%d cores (os.cpu_count); --jobs default = %d" % (os.cpu_count(), os.cpu_count()))
-    row = "%-9s %-34s %9s %9s %9s %9s"
+    row = "%-9s %-38s %9s %9s %9s %9s"
     print(row % ("calls", "run", "wall s", "peak MB", "first ms", "x yard"))
     for calls in sizes:
         trace = trace_of(build, calls)
