@@ -47,7 +47,7 @@ namespace nQoKivoLog210 {
 
 class QOKIVO_CLASSES_API IQoKivoListCtrl {
 public:
-    // The call whose property pages are open, or null.
+    // The call whose property pages are open on the calling thread, or null.
     static IQoKivoCall* GetCurrentPropertyCall();
     static void SetCurrentPropertyCall(IQoKivoCall* call);
 };

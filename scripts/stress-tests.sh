@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The native suite under stress: every test with AddressSanitizer and UndefinedBehaviorSanitizer (preset
-# native-asan), the test programs under valgrind memcheck (scripts/valgrind-tests.sh, on the plain native
-# build), and a short run of every fuzz target (scripts/fuzz-smoke.sh, when clang is installed).
+# native-asan), every test with ThreadSanitizer (preset native-tsan) and a long session of the viewer on
+# many threads under it, the test programs under valgrind memcheck (scripts/valgrind-tests.sh, on the plain
+# native build), and a short run of every fuzz target (scripts/fuzz-smoke.sh, when clang is installed).
 #   scripts/stress-tests.sh [plain-native-build-dir]   (default build/native)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -15,6 +16,24 @@ if [ ! -f build/native-asan/CMakeCache.txt ]; then
 fi
 cmake --build --preset native-asan
 ctest --preset native-asan
+
+echo "== threads (native-tsan)"
+if [ ! -f build/native-tsan/CMakeCache.txt ]; then
+    cmake --preset native-tsan >/dev/null
+fi
+cmake --build --preset native-tsan
+ctest --preset native-tsan
+# A session long enough that every worker runs the plug-in on calls of its own while the others do: the
+# shared formatter, the database lookups, the text conversions and the page exports at once.
+tsan=build/native-tsan/bin
+python3 scripts/make-large-trace.py --calls 20000 build/native-tsan/stress-session.json
+for jobs in 1 16; do
+    LD_LIBRARY_PATH="$tsan/qostdbu/sample" TSAN_OPTIONS="halt_on_error=1:exitcode=66" \
+        "$tsan/kivo-view" --jobs "$jobs" --format json build/native-tsan/stress-session.json \
+        > "build/native-tsan/stress-session.$jobs.out"
+done
+cmp build/native-tsan/stress-session.1.out build/native-tsan/stress-session.16.out
+echo "20000 calls on 16 threads under ThreadSanitizer: no race, the same output as one thread"
 
 echo "== valgrind memcheck"
 "$top/scripts/valgrind-tests.sh" "$plain"

@@ -91,10 +91,18 @@ bool tCallFilter::Accepts(const tCallResult& call) const {
     return true;
 }
 
-void FilteringSink::Add(const tCallResult& call) {
-    if (!filter.Accepts(call)) return;
+tRenderedCall FilteringRenderer::Render(const tCallResult& call) const {
+    if (filter.Accepts(call)) return next.Render(call);
+    tRenderedCall left;
+    left.shown = false;
+    return left;
+}
+
+void FilteringRenderer::Write(tRenderedCall&& call, Output& out) {
+    ++seen;
+    if (!call.shown) return;
     ++passed;
-    next.Add(call);
+    next.Write(std::move(call), out);
 }
 
 }  // namespace kivo::viewer

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "viewer/Renderers.h"
 #include "viewer/SessionResult.h"
 
 namespace kivo::viewer {
@@ -46,19 +47,24 @@ struct tCallFilter {
     bool Accepts(const tCallResult& call) const;
 };
 
-// Hands the calls that the filter accepts to the next sink.
-class FilteringSink : public ResultSink {
+// Hands the calls that the filter accepts to the next renderer; the others are neither rendered nor written.
+class FilteringRenderer : public Renderer {
 public:
-    FilteringSink(tCallFilter filter, ResultSink& next) : filter(std::move(filter)), next(next) {}
+    FilteringRenderer(tCallFilter filter, Renderer& next) : filter(std::move(filter)), next(next) {}
 
-    void Add(const tCallResult& call) override;
-    std::string Finish() override { return next.Finish(); }
+    // On any thread: a call that the filter leaves out is not rendered at all.
+    tRenderedCall Render(const tCallResult& call) const override;
+    void Begin(Output& out) override { next.Begin(out); }
+    void Write(tRenderedCall&& call, Output& out) override;
+    void End(Output& out, bool complete) override { next.End(out, complete); }
 
+    std::size_t Seen() const { return seen; }
     std::size_t Passed() const { return passed; }
 
 private:
     tCallFilter filter;
-    ResultSink& next;
+    Renderer& next;
+    std::size_t seen = 0;
     std::size_t passed = 0;
 };
 

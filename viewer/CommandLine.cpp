@@ -19,6 +19,8 @@ constexpr const char kFooter[] =
     "The trace's texts are UTF-8. The names of calls, parameters, interfaces and buffers and the status\n"
     "descriptions go to the host in the system ANSI code page ('?' for a character it lacks); a parameter's\n"
     "\"text\" value is the text's UTF-8 bytes, passed to the host unchanged.\n"
+    "TRACE is a file, or - for standard input. Each call is written as soon as it and the calls before it\n"
+    "are done; a fault in the trace stops the output at that call.\n"
     "Filters: calls keep their trace numbers; given together, a call must pass all of them.\n"
     "Exit status: 0 done, 1 the output could not be written, 2 bad command line or input, 3 the plug-in\n"
     "or the database cannot be loaded.";
@@ -26,6 +28,7 @@ constexpr const char kFooter[] =
 struct tParser {
     CLI::App app{kDescription, "kivo-view"};
     tOptions options;
+    std::string jobs;
     std::vector<std::string> names;
     std::vector<std::string> ranges;
     std::string status;
@@ -49,6 +52,8 @@ struct tParser {
         Value("--database", options.database,
               "a qostdbu to load first, or system (default: the sample one beside this program)")
             ->type_name("PATH");
+        Value("--jobs", jobs, "threads that run the plug-in's work on calls of their own (default: one per "
+              "core); the output keeps the trace's order")->type_name("N");
         app.add_flag("--summary", options.summary,
                      "the number of calls and failing calls, per function and per status, instead of the calls "
                      "(an HTML page always shows it, above its calls)");
@@ -93,6 +98,20 @@ std::vector<std::string> Arguments(int argc, const char* const* argv) {
     return arguments;
 }
 
+// A count of threads from 1 to 1024.
+unsigned ParseJobs(const std::string& value) {
+    unsigned long count = 0;
+    bool digits = !value.empty() && value.size() <= 4;
+    for (const char c : value) {
+        digits = digits && c >= '0' && c <= '9';
+        if (digits) count = count * 10 + static_cast<unsigned long>(c - '0');
+    }
+    if (!digits || count < 1 || count > 1024) {
+        throw tUsageError{"--jobs must be a number from 1 to 1024, not \"" + value + "\""};
+    }
+    return static_cast<unsigned>(count);
+}
+
 void CheckChoice(const char* name, const std::string& value, const char* choices,
                  std::initializer_list<const char*> allowed) {
     for (const char* choice : allowed) {
@@ -133,6 +152,7 @@ tOptions ParseCommandLine(int argc, const char* const* argv) {
             throw tUsageError{"only one trace file, not also " + extra};
         }
     }
+    if (parser.app.count("--jobs") > 0 && !parser.jobs.empty()) options.jobs = ParseJobs(parser.jobs);
     options.filter.names = parser.names;
     for (const std::string& range : parser.ranges) {
         try {
@@ -149,8 +169,8 @@ tOptions ParseCommandLine(int argc, const char* const* argv) {
                                                  " needs a value"};
         }
     }
-    for (const char* name : {"--format", "--color", "--attributes", "--plugin", "--database", "--status",
-                             "--find"}) {
+    for (const char* name : {"--format", "--color", "--attributes", "--plugin", "--database", "--jobs",
+                             "--status", "--find"}) {
         if (parser.app.count(name) > 0 && parser.app.get_option(name)->as<std::string>().empty())
             throw tUsageError{std::string(name) + " needs a value"};
     }

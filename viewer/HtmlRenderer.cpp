@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "viewer/Renderers.h"
@@ -78,87 +79,111 @@ void AppendTable(std::string& out, bool present, const tNameValueTable& table) {
     out += ']';
 }
 
-class HtmlRenderer : public ResultSink {
-public:
-    HtmlRenderer(const std::string& traceName, bool summaryOnly) : page(SplitTemplate()), summaryOnly(summaryOnly) {
-        out = page.head;
-        AppendEscaped(out, traceName);
-        out += page.header;
-        AppendEscaped(out, traceName);
-        out += page.data;
-    }
+// A call's line of the page's data: [number, name, colour, error, description, status column, title, page list,
+// input, output, status, status description, buffers], where the page list is a number into the table of
+// page lists that follows the calls. Render makes the parts before and after that number.
+void AppendCallHead(std::string& out, const tCallResult& call) {
+    out += std::to_string(call.number);
+    out += ',';
+    AppendJsonString(out, call.name, true);
+    out += ',';
+    out += std::to_string(call.color);
+    out += call.error ? ",1," : ",0,";
+    AppendJsonString(out, call.description, true);
+    out += ',';
+    AppendJsonString(out, call.statusColumn, true);
+    out += ',';
+    AppendJsonString(out, call.title, true);
+    out += ',';
+}
 
-    // One call a line: [number, name, colour, error, description, status column, title, page list,
-    // input, output, status, status description, buffers]; the page lists are numbers into a table.
-    void Add(const tCallResult& call) override {
-        summary.Add(call);
-        if (summaryOnly) return;
-        out += first ? "\n[" : ",\n[";
-        first = false;
-        out += std::to_string(call.number);
-        out += ',';
-        AppendJsonString(out, call.name, true);
-        out += ',';
-        out += std::to_string(call.color);
-        out += call.error ? ",1," : ",0,";
-        AppendJsonString(out, call.description, true);
-        out += ',';
-        AppendJsonString(out, call.statusColumn, true);
-        out += ',';
-        AppendJsonString(out, call.title, true);
-        out += ',';
-        out += std::to_string(PageList(call.pages));
-        out += ',';
-        AppendTable(out, call.hasInputPage, call.input);
-        out += ',';
-        AppendTable(out, call.hasOutputPage, call.output);
-        out += ',';
-        AppendJsonString(out, call.status, true);
-        out += ',';
-        AppendJsonString(out, call.statusDescription, true);
-        out += ',';
-        if (!call.hasBufferPage) {
-            out += "null";
+void AppendCallTail(std::string& out, const tCallResult& call) {
+    out += ',';
+    AppendTable(out, call.hasInputPage, call.input);
+    out += ',';
+    AppendTable(out, call.hasOutputPage, call.output);
+    out += ',';
+    AppendJsonString(out, call.status, true);
+    out += ',';
+    AppendJsonString(out, call.statusDescription, true);
+    out += ',';
+    if (!call.hasBufferPage) {
+        out += "null";
+        return;
+    }
+    // [name, text, lines], lines null for a buffer that the plug-in gave no listing.
+    out += '[';
+    for (std::size_t i = 0; i < call.bufferNames.size(); ++i) {
+        if (i != 0) out += ',';
+        out += '[';
+        AppendJsonString(out, call.bufferNames[i], true);
+        if (i < call.buffers.size()) {
+            out += ',';
+            AppendJsonString(out, call.buffers[i].text, true);
+            out += ',';
+            AppendList(out, call.buffers[i].lines);
         } else {
-            // [name, text, lines], lines null for a buffer that the plug-in gave no listing.
-            out += '[';
-            for (std::size_t i = 0; i < call.bufferNames.size(); ++i) {
-                if (i != 0) out += ',';
-                out += '[';
-                AppendJsonString(out, call.bufferNames[i], true);
-                if (i < call.buffers.size()) {
-                    out += ',';
-                    AppendJsonString(out, call.buffers[i].text, true);
-                    out += ',';
-                    AppendList(out, call.buffers[i].lines);
-                } else {
-                    out += ",\"\",null";
-                }
-                out += ']';
-            }
-            out += ']';
+            out += ",\"\",null";
         }
         out += ']';
     }
+    out += ']';
+}
 
-    std::string Finish() override {
-        out += first ? "" : "\n";
-        out += page.tables;
-        out += "{\"pages\":[";
+class HtmlRenderer : public Renderer {
+public:
+    HtmlRenderer(std::string traceName, bool summaryOnly)
+        : traceName(std::move(traceName)), page(SplitTemplate()), summaryOnly(summaryOnly) {}
+
+    tRenderedCall Render(const tCallResult& call) const override {
+        tRenderedCall rendered;
+        rendered.counted = SummaryEntry(call);
+        if (summaryOnly) return rendered;
+        AppendCallHead(rendered.list, call);
+        AppendCallTail(rendered.pages, call);
+        rendered.pageNames = call.pages;
+        return rendered;
+    }
+
+    void Begin(Output& out) override {
+        std::string head = page.head;
+        AppendEscaped(head, traceName);
+        head += page.header;
+        AppendEscaped(head, traceName);
+        head += page.data;
+        out.Write(head);
+    }
+
+    void Write(tRenderedCall&& call, Output& out) override {
+        summary.Add(call.counted);
+        if (summaryOnly) return;
+        out.Write(first ? "\n[" : ",\n[");
+        first = false;
+        out.Write(call.list);
+        out.Write(std::to_string(PageList(call.pageNames)));
+        out.Write(call.pages);
+        out.Write("]");
+    }
+
+    // Also after a fault: the page then shows the calls before it.
+    void End(Output& out, bool) override {
+        std::string tail = first ? "" : "\n";
+        tail += page.tables;
+        tail += "{\"pages\":[";
         for (std::size_t i = 0; i < pageLists.size(); ++i) {
-            if (i != 0) out += ',';
-            AppendList(out, pageLists[i]);
+            if (i != 0) tail += ',';
+            AppendList(tail, pageLists[i]);
         }
-        out += "],\n\"summary\":";
-        out += summary.Json(0, true);
-        out += '}';
-        out += page.script;
-        return std::move(out);
+        tail += "],\n\"summary\":";
+        tail += summary.Json(0, true);
+        tail += '}';
+        tail += page.script;
+        out.Write(tail);
     }
 
 private:
     // Most calls show one of a few lists of pages: each list is written once.
-    std::size_t PageList(const std::vector<std::string>& pages) {
+    std::size_t PageList(std::vector<std::string>& pages) {
         std::string key;
         for (const std::string& p : pages) {
             key += p;
@@ -166,14 +191,14 @@ private:
         }
         const auto found = pageListIndex.find(key);
         if (found != pageListIndex.end()) return found->second;
-        pageListIndex.emplace(key, pageLists.size());
-        pageLists.push_back(pages);
+        pageListIndex.emplace(std::move(key), pageLists.size());
+        pageLists.push_back(std::move(pages));
         return pageLists.size() - 1;
     }
 
+    std::string traceName;
     tPage page;
     bool summaryOnly;
-    std::string out;
     bool first = true;
     Summary summary;
     std::vector<std::vector<std::string>> pageLists;
@@ -182,7 +207,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<ResultSink> MakeHtmlRenderer(const std::string& traceName, bool summaryOnly) {
+std::unique_ptr<Renderer> MakeHtmlRenderer(const std::string& traceName, bool summaryOnly) {
     return std::make_unique<HtmlRenderer>(traceName.empty() ? "kivo-view" : traceName, summaryOnly);
 }
 

@@ -1,5 +1,7 @@
-// The viewer's JSON output: every call with what its pages showed, two-space indented, UTF-8.
+// The viewer's JSON output: every call with what its pages showed, two-space indented, UTF-8, written
+// call by call.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "viewer/Renderers.h"
@@ -34,14 +36,11 @@ void AppendQuoted(std::string& out, const std::string& text) {
     out += '"';
 }
 
-class JsonRenderer : public ResultSink {
+// One call's object in the list, as its text.
+class CallText {
 public:
-    JsonRenderer() { out = "{\n  \"calls\": ["; }
-
-    void Add(const tCallResult& call) override {
-        out += first ? "\n" : ",\n";
-        first = false;
-        out += "    {\n";
+    std::string Make(const tCallResult& call) {
+        out = "    {\n";
         Key(3, "number");
         out += std::to_string(call.number);
         Key(3, "name", true);
@@ -88,10 +87,6 @@ public:
             }
         }
         out += "\n    }";
-    }
-
-    std::string Finish() override {
-        out += first ? "]\n}\n" : "\n  ]\n}\n";
         return std::move(out);
     }
 
@@ -135,11 +130,35 @@ private:
     }
 
     std::string out;
+};
+
+class JsonRenderer : public Renderer {
+public:
+    tRenderedCall Render(const tCallResult& call) const override {
+        tRenderedCall rendered;
+        rendered.pages = CallText().Make(call);
+        return rendered;
+    }
+
+    void Begin(Output& out) override { out.Write("{\n  \"calls\": ["); }
+
+    void Write(tRenderedCall&& call, Output& out) override {
+        out.Write(first ? "\n" : ",\n");
+        first = false;
+        out.Write(call.pages);
+    }
+
+    // After a fault the document stays unfinished: what was written is what was shown before it.
+    void End(Output& out, bool complete) override {
+        if (complete) out.Write(first ? "]\n}\n" : "\n  ]\n}\n");
+    }
+
+private:
     bool first = true;
 };
 
 }  // namespace
 
-std::unique_ptr<ResultSink> MakeJsonRenderer() { return std::make_unique<JsonRenderer>(); }
+std::unique_ptr<Renderer> MakeJsonRenderer() { return std::make_unique<JsonRenderer>(); }
 
 }  // namespace kivo::viewer

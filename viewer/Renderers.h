@@ -1,20 +1,66 @@
-// The three forms of the viewer's output. Each collects the whole output in memory, so that nothing is
-// written when anything fails before the end.
+// The three forms of the viewer's output, each written call by call as the results come.
 #pragma once
 
+#include <cstdio>
 #include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "viewer/SessionResult.h"
+#include "viewer/Summary.h"
 
 namespace kivo::viewer {
+
+// The output could not be written.
+class WriteError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Where the output goes: written as it comes, through the C library's buffer.
+class Output {
+public:
+    explicit Output(std::FILE* file) : file(file) {}
+    void Write(std::string_view bytes);  // throws WriteError
+    void Flush();                        // throws WriteError
+
+private:
+    std::FILE* file;
+};
+
+// One call as its renderer shows it: the call list's line and the call's pages. The forms that show each call
+// in one piece put it all in pages.
+struct tRenderedCall {
+    std::string list;
+    std::string pages;
+    bool shown = true;                   // false: the filters leave the call out
+    tSummaryEntry counted;               // what the forms that count the calls take of it
+    std::vector<std::string> pageNames;  // the call's property pages, for a form that numbers each list once
+};
+
+// A renderer in two halves: Render, which any thread may call for any call at the same time, and the writing
+// half (Begin, Write, End), called on one thread with the calls in trace order.
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+    virtual tRenderedCall Render(const tCallResult& call) const = 0;
+    virtual void Begin(Output& out) = 0;
+    virtual void Write(tRenderedCall&& call, Output& out) = 0;
+    // After the last call; also after a fault, when complete is false.
+    virtual void End(Output& out, bool complete) = 0;
+};
 
 struct tTextOptions {
     bool color = false;  // 24-bit ANSI colours on the call lines
 };
 
-std::unique_ptr<ResultSink> MakeTextRenderer(const tTextOptions& options);
-std::unique_ptr<ResultSink> MakeJsonRenderer();
+std::unique_ptr<Renderer> MakeTextRenderer(const tTextOptions& options);
+std::unique_ptr<Renderer> MakeJsonRenderer();
+// The summary of the calls instead of the calls: format "text" or "json".
+std::unique_ptr<Renderer> MakeSummaryRenderer(const std::string& format);
 // summaryOnly: the page shows the summary of the calls, without the calls.
-std::unique_ptr<ResultSink> MakeHtmlRenderer(const std::string& traceName, bool summaryOnly = false);
+std::unique_ptr<Renderer> MakeHtmlRenderer(const std::string& traceName, bool summaryOnly = false);
 
 }  // namespace kivo::viewer

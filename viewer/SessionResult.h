@@ -38,14 +38,6 @@ struct tCallResult {
     std::vector<tBufferListing> buffers;
 };
 
-// Receives the calls one at a time, in trace order, and makes the whole output at the end.
-class ResultSink {
-public:
-    virtual ~ResultSink() = default;
-    virtual void Add(const tCallResult& call) = 0;
-    virtual std::string Finish() = 0;
-};
-
 // The colour that the plug-in gives a call that returned an error.
 constexpr unsigned long kErrorColor = 0x3030FF;
 

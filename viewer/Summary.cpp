@@ -44,22 +44,6 @@ void AppendLeft(std::string& out, const std::string& text, std::size_t width) {
 
 constexpr std::size_t kCountWidth = 7;
 
-class SummaryRenderer : public ResultSink {
-public:
-    explicit SummaryRenderer(bool json) : json(json) {}
-
-    void Add(const tCallResult& call) override { summary.Add(call); }
-
-    std::string Finish() override {
-        if (!json) return summary.Text();
-        return "{\n  \"summary\": " + summary.Json(2, false) + "\n}\n";
-    }
-
-private:
-    bool json;
-    Summary summary;
-};
-
 }  // namespace
 
 void AppendJsonString(std::string& out, const std::string& text, bool forPage) {
@@ -86,7 +70,11 @@ void AppendJsonString(std::string& out, const std::string& text, bool forPage) {
     out += '"';
 }
 
-void Summary::Add(const tCallResult& call) {
+tSummaryEntry SummaryEntry(const tCallResult& call) {
+    return tSummaryEntry{call.name, call.error, StatusText(call), call.statusDescription};
+}
+
+void Summary::Add(const tSummaryEntry& call) {
     ++calls;
     if (call.error) ++failures;
 
@@ -99,12 +87,12 @@ void Summary::Add(const tCallResult& call) {
     ++counts.calls;
     if (call.error) ++counts.failures;
 
-    const std::string& status = StatusText(call);
+    const std::string& status = call.status;
     if (status.empty()) return;
     auto entry = statusIndex.find(status);
     if (entry == statusIndex.end()) {
         entry = statusIndex.emplace(status, statuses.size()).first;
-        statuses.push_back(tStatus{status, call.statusDescription});
+        statuses.push_back(tStatus{status, call.description});
     }
     ++statuses[entry->second].count;
 }
@@ -176,10 +164,6 @@ std::string Summary::Json(int indent, bool compact) const {
     }
     out += (statuses.empty() ? "" : nl + in1) + "]" + nl + pad + "}";
     return out;
-}
-
-std::unique_ptr<ResultSink> MakeSummaryRenderer(const std::string& format) {
-    return std::make_unique<SummaryRenderer>(format == "json");
 }
 
 }  // namespace kivo::viewer

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -11,6 +10,16 @@
 #include "viewer/SessionResult.h"
 
 namespace kivo::viewer {
+
+// What the summary counts of one call.
+struct tSummaryEntry {
+    std::string name;
+    bool error = false;
+    std::string status;       // as the pages show it; empty for a call without one
+    std::string description;  // the plug-in's description of the status
+};
+
+tSummaryEntry SummaryEntry(const tCallResult& call);
 
 class Summary {
 public:
@@ -25,7 +34,8 @@ public:
         std::size_t count = 0;
     };
 
-    void Add(const tCallResult& call);
+    void Add(const tSummaryEntry& call);
+    void Add(const tCallResult& call) { Add(SummaryEntry(call)); }
 
     std::size_t Calls() const { return calls; }
     std::size_t Failures() const { return failures; }
@@ -47,9 +57,6 @@ private:
     std::vector<tStatus> statuses;
     std::unordered_map<std::string, std::size_t> statusIndex;
 };
-
-// A sink that shows the summary of what it receives instead of the calls: "text" or "json".
-std::unique_ptr<ResultSink> MakeSummaryRenderer(const std::string& format);
 
 // A text as a JSON string, quotes included. forPage: '<' escaped too, so that the text cannot end or
 // open anything inside an HTML page's script element.

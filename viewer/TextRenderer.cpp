@@ -1,8 +1,18 @@
 // The viewer's text output: the call list (number, error marker, description, status), then each call's
-// property pages.
+// property pages. The list and the pages are held (in temporary files for a long trace) until the end.
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
+
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#endif
 
 #include "viewer/Renderers.h"
 
@@ -41,21 +51,18 @@ std::string Visible(const std::string& text) {
     return out;
 }
 
-class TextRenderer : public ResultSink {
+// One call's line of the call list and its pages, as text.
+class CallText {
 public:
-    explicit TextRenderer(const tTextOptions& options) : options(options) {}
+    explicit CallText(const tTextOptions& options) : options(options) {}
 
-    void Add(const tCallResult& call) override {
-        ++count;
+    tRenderedCall Make(const tCallResult& call) {
         AddListLine(call);
         AddPages(call);
-    }
-
-    std::string Finish() override {
-        std::string out = "Calls (" + std::to_string(count) + ")\n";
-        out += list;
-        out += pages;
-        return out;
+        tRenderedCall rendered;
+        rendered.list = std::move(list);
+        rendered.pages = std::move(pages);
+        return rendered;
     }
 
 private:
@@ -151,14 +158,118 @@ private:
     }
 
     tTextOptions options;
-    std::size_t count = 0;
     std::string list;
     std::string pages;
 };
 
+// Text held for later: in memory while it is small, then in a temporary file, so that the memory taken does
+// not grow with the trace.
+class Spool {
+public:
+    Spool() = default;
+    Spool(const Spool&) = delete;
+    Spool& operator=(const Spool&) = delete;
+    ~Spool() {
+        if (file != nullptr) std::fclose(file);
+    }
+
+    void Add(const std::string& text) {
+        if (file == nullptr && held.size() + text.size() <= kInMemory) {
+            held += text;
+            return;
+        }
+        if (file == nullptr) {
+            file = OpenTemporaryFile();
+            if (file == nullptr) throw WriteError("cannot make a temporary file: " + std::string(std::strerror(errno)));
+            Put(held);
+            std::string().swap(held);
+        }
+        Put(text);
+    }
+
+    void CopyTo(Output& out) {
+        if (file == nullptr) {
+            out.Write(held);
+            return;
+        }
+        if (std::fflush(file) != 0 || std::fseek(file, 0, SEEK_SET) != 0) Fault();
+        std::string block(1 << 16, '\0');
+        std::size_t got;
+        while ((got = std::fread(&block[0], 1, block.size(), file)) > 0) out.Write(std::string_view(block.data(), got));
+        if (std::ferror(file) != 0) Fault();
+    }
+
+private:
+    static constexpr std::size_t kInMemory = 1 << 20;
+
+    static std::FILE* OpenTemporaryFile() {
+#if defined(_WIN32)
+        // The C library's tmpfile() makes its file in the root of the drive, which a user may not write to.
+        char folder[MAX_PATH + 1];
+        char path[MAX_PATH + 1];
+        const DWORD length = GetTempPathA(sizeof folder, folder);
+        if (length == 0 || length > MAX_PATH || GetTempFileNameA(folder, "kiv", 0, path) == 0) return nullptr;
+        HANDLE handle = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) return nullptr;
+        const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDWR | _O_BINARY);
+        if (fd < 0) {
+            CloseHandle(handle);
+            return nullptr;
+        }
+        std::FILE* opened = _fdopen(fd, "w+b");
+        if (opened == nullptr) _close(fd);
+        return opened;
+#else
+        return std::tmpfile();
+#endif
+    }
+
+    void Put(const std::string& text) {
+        if (!text.empty() && std::fwrite(text.data(), 1, text.size(), file) != text.size()) Fault();
+    }
+
+    [[noreturn]] static void Fault() {
+        throw WriteError("cannot use the temporary file: " + std::string(std::strerror(errno)));
+    }
+
+    std::string held;
+    std::FILE* file = nullptr;
+};
+
+// The count of calls heads the list, and the list comes before every call's pages: both are held until the
+// last call has come.
+class TextRenderer : public Renderer {
+public:
+    explicit TextRenderer(const tTextOptions& options) : options(options) {}
+
+    tRenderedCall Render(const tCallResult& call) const override { return CallText(options).Make(call); }
+
+    void Begin(Output&) override {}
+
+    void Write(tRenderedCall&& call, Output&) override {
+        ++count;
+        list.Add(call.list);
+        pages.Add(call.pages);
+    }
+
+    // After a fault too, the calls before it are shown.
+    void End(Output& out, bool) override {
+        out.Write("Calls (" + std::to_string(count) + ")\n");
+        list.CopyTo(out);
+        pages.CopyTo(out);
+    }
+
+private:
+    tTextOptions options;
+    std::size_t count = 0;
+    Spool list;
+    Spool pages;
+};
+
 }  // namespace
 
-std::unique_ptr<ResultSink> MakeTextRenderer(const tTextOptions& options) {
+std::unique_ptr<Renderer> MakeTextRenderer(const tTextOptions& options) {
     return std::make_unique<TextRenderer>(options);
 }
 

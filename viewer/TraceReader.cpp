@@ -1,13 +1,24 @@
-// Reading a trace file: JSON to the trace model. Every fault is reported with the place it was found, so
-// that one line on standard error tells the user what to fix.
+// Reading a trace: JSON to the trace model, one call at a time. The file's top level goes through the JSON
+// library's event parser; each element of the call list is cut out of the byte stream whole, handed on as
+// text and parsed by itself, so that only one call is held and calls can be checked on other threads.
+// Every fault is reported with the place it was found, so that one line on standard error tells the user
+// what to fix.
 #include "viewer/TraceReader.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <initializer_list>
+#include <iterator>
 #include <limits>
+#include <memory>
+#include <optional>
+
+#if defined(_WIN32)
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 #include <nlohmann/json.hpp>
 
@@ -48,28 +59,11 @@ std::string PathOf(const tWhere& where) {
 tWhere Field(const tWhere& parent, const char* key) { return tWhere{&parent, key, 0, false}; }
 tWhere Element(const tWhere& parent, std::size_t index) { return tWhere{&parent, nullptr, index, false}; }
 
+// The checks of the trace's fields, one call or one status table at a time.
 class Reader {
 public:
-    tTrace Read(const json& document) {
-        static constexpr std::string_view kNames[] = {"statusDescriptions", "calls"};
-        const json* fields[2];
-        const tWhere root;
-        Fields(document, root, kNames, fields);
-        tTrace trace;
-        if (fields[0] != nullptr) ReadStatusDescriptions(*fields[0], Field(root, "statusDescriptions"), trace);
-        const tWhere callsWhere = Field(root, "calls");
-        const json& calls = Required(fields[1], root, "calls");
-        if (!calls.is_array()) Fail(callsWhere, "expected an array");
-        trace.calls.reserve(calls.size());
-        for (std::size_t i = 0; i < calls.size(); ++i) {
-            callIndex = static_cast<long long>(i);
-            trace.calls.push_back(ReadCall(calls[i], Element(callsWhere, i)));
-        }
-        callIndex = -1;
-        return trace;
-    }
+    explicit Reader(long long callIndex = -1) : callIndex(callIndex) {}
 
-private:
     [[noreturn]] void Fail(const tWhere& where, const std::string& what) const {
         std::string message;
         if (callIndex >= 0) message = "call " + std::to_string(callIndex + 1) + ": ";
@@ -312,19 +306,6 @@ private:
     long long callIndex = -1;  // the call being read, for messages
 };
 
-// "line L, column C" of a byte offset (0-based) in text; columns count bytes from 1.
-std::string LineAndColumn(std::string_view text, std::size_t offset) {
-    if (offset > text.size()) offset = text.size();
-    std::size_t line = 1;
-    std::size_t lineStart = 0;
-    for (std::size_t i = 0; i < offset; ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            lineStart = i + 1;
-        }
-    }
-    return "line " + std::to_string(line) + ", column " + std::to_string(offset - lineStart + 1);
-}
 
 // The reason of a parse error without the library's own prefix and position.
 std::string ParseReason(const char* what) {
@@ -343,49 +324,544 @@ std::string ParseReason(const char* what) {
     return reason;
 }
 
-json ParseJson(std::string_view text) {
-    try {
-        return json::parse(text.begin(), text.end());
-    } catch (const json::parse_error& error) {
-        // byte is the count of bytes read when the fault was seen: the fault is the last of them.
-        const std::size_t offset = error.byte == 0 ? 0 : error.byte - 1;
-        throw TraceError(LineAndColumn(text, offset) + ": malformed JSON: " + ParseReason(error.what()));
-    } catch (const json::exception& error) {
-        // A number too large for any type ("1e400000") is no parse error to the library, and has no place.
-        throw TraceError("malformed JSON: " + ParseReason(error.what()));
-    }
+std::string LineAndColumn(std::size_t line, std::size_t column) {
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
-double SecondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+// The offset (from 0) of the byte that a parse error is about. position counts the characters the parser
+// has read: the fault is the last of them, except for a number too large for any type, whose place is its
+// first character.
+std::size_t FaultOffset(std::size_t position, const std::string& lastToken, const nlohmann::detail::exception& error) {
+    if (error.id == 406 && position >= lastToken.size()) return position - lastToken.size();
+    return position == 0 ? 0 : position - 1;
 }
+
+// Text as the JSON library shows it in "last read": control characters as <U+XXXX>.
+std::string Shown(const std::string& text) {
+    std::string shown;
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) <= 0x1F) {
+            char escape[9];
+            std::snprintf(escape, sizeof escape, "<U+%.4X>", static_cast<unsigned>(c));
+            shown += escape;
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
+// The reason of a parse error, with "last read" as a parse of the whole file gives it: lastToken is the
+// library's, real the same text from where the whole file's parse would begin it.
+std::string Reason(const nlohmann::detail::exception& error, const std::string& lastToken, const std::string& real) {
+    std::string reason = ParseReason(error.what());
+    if (real != lastToken) {
+        const std::string shown = "last read: '" + lastToken + "'";
+        const std::size_t at = reason.find(shown);
+        if (at != std::string::npos) reason.replace(at, shown.size(), "last read: '" + real + "'");
+    }
+    return reason;
+}
+
+using tDomParser = nlohmann::detail::json_sax_dom_parser<json>;
+
+// The place of offset in a call's text, as a place in the file.
+std::string PlaceInCall(const tCallText& text, std::size_t offset) {
+    if (offset > text.json.size()) offset = text.json.size();
+    std::size_t line = text.line;
+    std::size_t lineStart = 0;
+    bool firstLine = true;
+    for (std::size_t i = 0; i < offset; ++i) {
+        if (text.json[i] == '\n') {
+            ++line;
+            lineStart = i + 1;
+            firstLine = false;
+        }
+    }
+    const std::size_t column = firstLine ? text.column + offset : offset - lineStart + 1;
+    return LineAndColumn(line, column);
+}
+
+// The library's document builder, with the place of every fault (the library gives none for a number too
+// large for any type).
+class DomBuilder : public tDomParser {
+public:
+    DomBuilder(json& result, const tCallText& text) : tDomParser(result, true), text(text) {}
+
+    bool parse_error(std::size_t position, const std::string& lastToken, const nlohmann::detail::exception& error) {
+        // Before the call's first string or number, the whole file's parse still holds the text before it.
+        const std::string real = !lastToken.empty() && lastToken[0] == '{' ? Shown(text.before) + lastToken : lastToken;
+        throw TraceError(PlaceInCall(text, FaultOffset(position, lastToken, error)) + ": malformed JSON: " +
+                         Reason(error, lastToken, real));
+    }
+
+private:
+    const tCallText& text;
+};
+
+json ParseCallText(const tCallText& text) {
+    json document;
+    DomBuilder builder(document, text);
+    const char* begin = text.json.data();
+    json::sax_parse(begin, begin + text.json.size(), &builder);
+    return document;
+}
+
+constexpr bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// The trace's bytes as the top-level parser reads them. Each object in the call list is cut out whole and
+// handed on; the parser reads "{}" in its place. The source keeps the count of lines, so that a fault the
+// parser finds is reported at its place in the file.
+class Source {
+public:
+    Source(const tTraceInput& input, const tTraceHandler& handler) : input(input), handler(handler) {}
+
+    // Called by the top-level parser when it has read the '[' of the call list.
+    void ExpectCalls() { mode = kExpectCall; }
+
+    // False when there is nothing more to read.
+    bool Ready() {
+        if (substitute != nullptr) return true;
+        if (pos == size && !Fill()) return false;
+        if (mode == kExpectCall && buffer[pos] == '{') {
+            CutCall();
+            substitute = "{}";
+        }
+        return true;
+    }
+
+    char Current() const { return substitute != nullptr ? *substitute : buffer[pos]; }
+
+    void Advance() {
+        ++handed;
+        if (substitute != nullptr) {
+            tokenSpansCall = true;
+            inNumber = false;
+            if (*++substitute == '\0') {
+                substitute = nullptr;
+                mode = kAfterCall;
+            }
+            return;
+        }
+        const char c = buffer[pos++];
+        FollowTokens(c);
+        if (mode == kAfterCall) {
+            if (c == ',') {
+                mode = kExpectCall;
+            } else if (!IsSpace(c)) {
+                mode = kNone;
+            }
+        } else if (mode == kExpectCall && !IsSpace(c)) {
+            mode = kNone;
+        }
+        if (c == '\n') NewLine(offset + 1);
+        ++offset;
+    }
+
+    // The parser's "last read" text, lastToken, as a parse of the whole file would give it: the parser's
+    // text begins where its last string or number began, which may be inside the last call cut out.
+    std::string RealToken(const std::string& lastToken) const {
+        if (!tokenSpansCall) return lastToken;
+        const std::size_t stand = lastToken.rfind("{}");
+        if (stand == std::string::npos) return lastToken;
+        return Shown(atLastCall) + lastToken.substr(stand + 2);
+    }
+
+    // The place in the file of the character the parser counts as number position (from 0).
+    std::string Place(std::size_t position) const {
+        const std::size_t real = position + (offset - handed);
+        if (real >= lineStart) return LineAndColumn(line, real - lineStart + 1);
+        return LineAndColumn(line - 1, real - previousLineStart + 1);
+    }
+
+private:
+    enum tMode { kNone, kExpectCall, kAfterCall };
+
+    // Where the parser's lexer starts a new text for "last read": at each string and each number. The text
+    // since then is kept, for the messages of faults inside the next call and between the calls.
+    void FollowTokens(char c) {
+        if (inTokenString) {
+            if (tokenEscaped) {
+                tokenEscaped = false;
+            } else if (c == '\\') {
+                tokenEscaped = true;
+            } else if (c == '"') {
+                inTokenString = false;
+            }
+        } else if (c == '"' || (((c >= '0' && c <= '9') || c == '-') && !inNumber)) {
+            inTokenString = c == '"';
+            inNumber = !inTokenString;
+            tokenSpansCall = false;
+            sinceToken.clear();
+        } else {
+            inNumber = inNumber && ((c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-');
+        }
+        sinceToken += c;
+    }
+
+    // After a call has been cut out: the text since the last string or number that a parse of the whole file
+    // would hold there.
+    void FollowCall(const std::string& text) {
+        const std::size_t start = LastTokenStart(text);
+        if (start == std::string::npos) {
+            sinceToken += text;
+        } else {
+            sinceToken.assign(text, start, std::string::npos);
+        }
+        atLastCall = sinceToken;
+        inTokenString = false;
+        inNumber = false;
+    }
+
+    // Where the last string or number of a call's text begins; npos when it has neither.
+    static std::size_t LastTokenStart(const std::string& text) {
+        std::size_t i = text.size();
+        while (i > 0 && std::strchr("{}[],: \t\n\rabcdefghijklmnopqrstuvwxyz", text[i - 1]) != nullptr) --i;
+        if (i == 0) return std::string::npos;
+        std::size_t start = i - 1;
+        if (text[start] == '"') {
+            // Back to the quote that opens the string: one not escaped by an odd run of backslashes.
+            while (start > 0) {
+                --start;
+                if (text[start] != '"') continue;
+                std::size_t slashes = 0;
+                while (start >= slashes + 1 && text[start - slashes - 1] == '\\') ++slashes;
+                if (slashes % 2 == 0) break;
+            }
+        } else {
+            while (start > 0 && std::strchr("0123456789.eE+-", text[start - 1]) != nullptr) --start;
+        }
+        return start;
+    }
+
+    bool Fill() {
+        if (ended) return false;
+        if (buffer.empty()) buffer.resize(1 << 16);
+        size = input(&buffer[0], buffer.size());
+        pos = 0;
+        if (size == 0) ended = true;
+        return size != 0;
+    }
+
+    void NewLine(std::size_t nextLineStart) {
+        ++line;
+        previousLineStart = lineStart;
+        lineStart = nextLineStart;
+    }
+
+    // Takes one element of the call list, from its '{' to the '}' that closes it (or the end of the file),
+    // and hands it on. Only the nesting and the strings are followed: the element's own parse finds every
+    // fault in it, at the same place as a parse of the whole file would.
+    void CutCall() {
+        tCallText call;
+        call.index = calls++;
+        call.line = line;
+        call.column = offset - lineStart + 1;
+        std::string& text = call.json;
+        std::size_t depth = 0;
+        bool done = false;
+        while (!done && (pos < size || Fill())) {
+            std::size_t i = pos;
+            for (; i < size; ++i) {
+                const char c = buffer[i];
+                if (inString) {
+                    if (escaped) {
+                        escaped = false;
+                    } else if (c == '\\') {
+                        escaped = true;
+                    } else if (c == '"') {
+                        inString = false;
+                    } else if (c == '\n') {
+                        NewLine(offset + (i - pos) + 1);
+                    }
+                    continue;
+                }
+                if (c == '"') {
+                    inString = true;
+                } else if (c == '{' || c == '[') {
+                    ++depth;
+                } else if (c == '}' || c == ']') {
+                    if (--depth == 0) {
+                        ++i;
+                        done = true;
+                        break;
+                    }
+                } else if (c == '\n') {
+                    NewLine(offset + (i - pos) + 1);
+                }
+            }
+            text.append(&buffer[pos], i - pos);
+            offset += i - pos;
+            pos = i;
+        }
+        inString = false;
+        escaped = false;
+        call.before = sinceToken;
+        FollowCall(text);
+        handler.call(std::move(call));
+    }
+
+    const tTraceInput& input;
+    const tTraceHandler& handler;
+    std::string buffer;
+    std::size_t pos = 0;
+    std::size_t size = 0;
+    bool ended = false;
+    const char* substitute = nullptr;
+    tMode mode = kNone;
+    std::size_t calls = 0;
+    bool inString = false;
+    bool escaped = false;
+    std::size_t offset = 0;  // of buffer[pos] in the file
+    std::size_t handed = 0;  // characters given to the parser
+    std::size_t line = 1;
+    std::size_t lineStart = 0;
+    std::size_t previousLineStart = 0;
+    std::string sinceToken;       // the text since the parser's last string or number
+    std::string atLastCall;       // sinceToken after the last call cut out
+    bool inTokenString = false;   // following the parser's tokens between the calls
+    bool tokenEscaped = false;
+    bool inNumber = false;
+    bool tokenSpansCall = false;  // the parser's "last read" text holds a call's stand-in
+};
+
+// The source as the JSON library's input: a single-pass iterator.
+class SourceIterator {
+public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char*;
+    using reference = char;
+
+    explicit SourceIterator(Source* source = nullptr) : source(source) {}
+    char operator*() const { return source->Current(); }
+    SourceIterator& operator++() {
+        source->Advance();
+        return *this;
+    }
+    // Only ever compared with the end, which is the iterator without a source.
+    bool operator==(const SourceIterator& other) const { return AtEnd() == other.AtEnd(); }
+    bool operator!=(const SourceIterator& other) const { return !(*this == other); }
+
+private:
+    bool AtEnd() const { return source == nullptr || !source->Ready(); }
+    Source* source;
+};
+
+// The trace's top level, from the parser's events: the status table (kept whole, it is small) and the call
+// list, whose elements the source has cut out already.
+class TopLevel {
+public:
+    using number_integer_t = json::number_integer_t;
+    using number_unsigned_t = json::number_unsigned_t;
+    using number_float_t = json::number_float_t;
+    using string_t = json::string_t;
+    using binary_t = json::binary_t;
+
+    TopLevel(Source& source, const tTraceHandler& handler) : source(source), handler(handler) {}
+
+    bool null() { return Value([](tDomParser& p) { return p.null(); }); }
+    bool boolean(bool v) { return Value([v](tDomParser& p) { return p.boolean(v); }); }
+    bool number_integer(number_integer_t v) { return Value([v](tDomParser& p) { return p.number_integer(v); }); }
+    bool number_unsigned(number_unsigned_t v) { return Value([v](tDomParser& p) { return p.number_unsigned(v); }); }
+    bool number_float(number_float_t v, const string_t& s) {
+        return Value([v, &s](tDomParser& p) { return p.number_float(v, s); });
+    }
+    bool string(string_t& v) { return Value([&v](tDomParser& p) { return p.string(v); }); }
+    bool binary(binary_t& v) { return Value([&v](tDomParser& p) { return p.binary(v); }); }
+
+    bool start_object(std::size_t n) {
+        if (notAnObject) return true;
+        if (Capturing()) return Open([n](tDomParser& p) { return p.start_object(n); });
+        if (depth == 0) {
+            depth = 1;
+            return true;
+        }
+        if (depth == 2) {
+            // The source's stand-in for a call it has handed on.
+            ++callsSeen;
+            depth = 3;
+            return true;
+        }
+        return Structure([n](tDomParser& p) { return p.start_object(n); }, true);
+    }
+
+    bool end_object() {
+        if (notAnObject) return true;
+        if (Capturing()) return Close([](tDomParser& p) { return p.end_object(); });
+        if (depth == 3) {
+            depth = 2;
+            return true;
+        }
+        if (depth == 1) {
+            depth = 0;
+            if (!callsGiven) Reader().Required(nullptr, root, "calls");
+        }
+        return true;
+    }
+
+    bool start_array(std::size_t n) {
+        if (notAnObject) return true;
+        if (Capturing()) return Open([n](tDomParser& p) { return p.start_array(n); });
+        if (depth == 1 && field == kCalls) {
+            depth = 2;
+            source.ExpectCalls();
+            return true;
+        }
+        return Structure([n](tDomParser& p) { return p.start_array(n); }, true);
+    }
+
+    bool end_array() {
+        if (notAnObject) return true;
+        if (Capturing()) return Close([](tDomParser& p) { return p.end_array(); });
+        if (depth == 2) depth = 1;
+        return true;
+    }
+
+    bool key(string_t& name) {
+        if (notAnObject) return true;
+        if (Capturing()) return capture->key(name);
+        const Reader reader;
+        if (name == "calls") {
+            if (callsGiven) reader.Fail(Field(root, "calls"), "given twice");
+            callsGiven = true;
+            field = kCalls;
+        } else if (name == "statusDescriptions") {
+            // The calls are shown as they are read: the table they use must be known before them.
+            if (callsGiven) reader.Fail(Field(root, "statusDescriptions"), "expected before \"calls\"");
+            field = kStatus;
+        } else {
+            reader.Fail(Field(root, name.c_str()), "unknown field");
+        }
+        return true;
+    }
+
+    bool parse_error(std::size_t position, const std::string& lastToken, const nlohmann::detail::exception& error) {
+        throw TraceError(source.Place(FaultOffset(position, lastToken, error)) + ": malformed JSON: " +
+                         Reason(error, lastToken, source.RealToken(lastToken)));
+    }
+
+    // After the parser has read the whole file.
+    void Finish() const {
+        if (notAnObject) Reader().Fail(root, "expected an object");
+    }
+
+private:
+    enum tField { kNone, kStatus, kCalls };
+
+    bool Capturing() const { return capture != nullptr; }
+
+    template <typename Event>
+    bool Value(Event event) {
+        if (Capturing()) {
+            event(*capture);
+            if (captureDepth == 0) EndCapture();
+            return true;
+        }
+        return Structure(event);
+    }
+
+    template <typename Event>
+    bool Open(Event event) {
+        ++captureDepth;
+        return event(*capture);
+    }
+
+    template <typename Event>
+    bool Close(Event event) {
+        event(*capture);
+        if (--captureDepth == 0) EndCapture();
+        return true;
+    }
+
+    // A value where the top level expects a certain kind, or the beginning of the status table.
+    template <typename Event>
+    bool Structure(Event event, bool opens = false) {
+        if (notAnObject) return true;
+        if (depth == 0) {
+            // Read on to the end, so that a syntax fault further on is the one reported, as for a document.
+            notAnObject = true;
+            return true;
+        }
+        if (depth == 2) Reader(static_cast<long long>(callsSeen)).Fail(Element(Field(root, "calls"), callsSeen), "expected an object");
+        if (field == kCalls) Reader().Fail(Field(root, "calls"), "expected an array");
+        // The status table, kept whole.
+        captured = json();
+        capture = std::make_unique<tDomParser>(captured, true);
+        captureDepth = 0;
+        return opens ? Open(event) : Value(event);
+    }
+
+    void EndCapture() {
+        capture.reset();
+        tTrace trace;
+        Reader().ReadStatusDescriptions(captured, Field(root, "statusDescriptions"), trace);
+        captured = json();
+        if (handler.statusDescriptions) handler.statusDescriptions(std::move(trace.statusDescriptions));
+    }
+
+    Source& source;
+    const tTraceHandler& handler;
+    const tWhere root;
+    int depth = 0;  // 1: the top object, 2: the call list, 3: a call's stand-in
+    tField field = kNone;
+    bool notAnObject = false;
+    bool callsGiven = false;
+    std::size_t callsSeen = 0;
+    json captured;
+    std::unique_ptr<tDomParser> capture;
+    int captureDepth = 0;
+};
 
 }  // namespace
 
-tTrace ParseTrace(std::string_view text, tReadTimes* times) {
-    auto start = std::chrono::steady_clock::now();
-    const json document = ParseJson(text);
-    if (times != nullptr) times->json = SecondsSince(start);
-    start = std::chrono::steady_clock::now();
-    tTrace trace = Reader().Read(document);
-    if (times != nullptr) times->model = SecondsSince(start);
-    return trace;
+void ReadTrace(const tTraceInput& input, const tTraceHandler& handler) {
+    Source source(input, handler);
+    TopLevel top(source, handler);
+    json::sax_parse(SourceIterator(&source), SourceIterator(), &top);
+    top.Finish();
 }
 
-void ParseJsonOnly(std::string_view text) { ParseJson(text); }
+tTraceInput FileInput(std::FILE* file) {
+    return [file](char* buffer, std::size_t size) -> std::size_t {
+        // What has arrived, without waiting for a full buffer: a trace on a pipe is shown as it comes.
+        for (;;) {
+#if defined(_WIN32)
+            const int got = _read(_fileno(file), buffer, static_cast<unsigned>(size));
+#else
+            const ssize_t got = read(fileno(file), buffer, size);
+#endif
+            if (got >= 0) return static_cast<std::size_t>(got);
+            if (errno == EINTR) continue;
+            throw TraceError("cannot read: " + std::string(std::strerror(errno)));
+        }
+    };
+}
 
-std::string ReadTraceFile(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) throw TraceError("cannot open: " + std::string(std::strerror(errno)));
-    std::string content;
-    char block[65536];
-    std::size_t got;
-    while ((got = std::fread(block, 1, sizeof block, file)) > 0) content.append(block, got);
-    const bool failed = std::ferror(file) != 0;
-    const int error = errno;
-    std::fclose(file);
-    if (failed) throw TraceError("cannot read: " + std::string(std::strerror(error)));
-    return content;
+tTraceCall DecodeCall(const tCallText& text) {
+    const json document = ParseCallText(text);
+    const tWhere root;
+    const tWhere calls = Field(root, "calls");
+    return Reader(static_cast<long long>(text.index)).ReadCall(document, Element(calls, text.index));
+}
+
+void ParseCallJson(const tCallText& text) { ParseCallText(text); }
+
+tTrace ParseTrace(std::string_view text) {
+    tTrace trace;
+    std::size_t at = 0;
+    const tTraceInput input = [&](char* buffer, std::size_t size) {
+        const std::size_t n = std::min(size, text.size() - at);
+        if (n != 0) std::memcpy(buffer, text.data() + at, n);
+        at += n;
+        return n;
+    };
+    tTraceHandler handler;
+    handler.statusDescriptions = [&](tStatusTable&& table) { trace.statusDescriptions = std::move(table); };
+    handler.call = [&](tCallText&& call) { trace.calls.push_back(DecodeCall(call)); };
+    ReadTrace(input, handler);
+    return trace;
 }
 
 }  // namespace kivo::viewer

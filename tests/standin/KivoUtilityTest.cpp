@@ -1,7 +1,9 @@
-// The host's utilities: text handles, path names, status descriptions, and texts that cross the libraries.
+// The host's utilities: text handles, path names, status descriptions, texts that cross the libraries, and
+// the call whose pages are open.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/CKivoUtility.h"
@@ -103,4 +105,24 @@ TEST(QOKivoLocalization, DescriptionsComeFromTheHostsTableOnly) {
     description = "untouched";
     EXPECT_FALSE(CQOKivoLocalization::LookupStatusDescriptor(-1008, "", description));
     EXPECT_EQ(description, "untouched");
+}
+
+// Each thread shows the pages of its own call: a call set on one thread is not the current call of another.
+TEST(ListCtrl, CurrentPropertyCallIsKeptPerThread) {
+    using nQoKivoLog210::IQoKivoListCtrl;
+    CVXCall mine;
+    CVXCall theirs;
+    IQoKivoListCtrl::SetCurrentPropertyCall(&mine);
+    nQoKivoLog210::IQoKivoCall* seenBefore = &mine;
+    nQoKivoLog210::IQoKivoCall* seenAfter = &mine;
+    std::thread other([&] {
+        seenBefore = IQoKivoListCtrl::GetCurrentPropertyCall();
+        IQoKivoListCtrl::SetCurrentPropertyCall(&theirs);
+        seenAfter = IQoKivoListCtrl::GetCurrentPropertyCall();
+    });
+    other.join();
+    EXPECT_EQ(seenBefore, nullptr) << "a new thread has no current call";
+    EXPECT_EQ(seenAfter, &theirs);
+    EXPECT_EQ(IQoKivoListCtrl::GetCurrentPropertyCall(), &mine) << "the other thread's call is its own";
+    IQoKivoListCtrl::SetCurrentPropertyCall(nullptr);
 }

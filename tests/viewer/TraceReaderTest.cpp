@@ -1,5 +1,6 @@
 // The trace reader: what each field of a trace becomes in the model, and the message for each fault.
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -140,6 +141,11 @@ TEST(TraceReader, MalformedJsonGivesLineAndColumn) {
         {"", "line 1, column 1: malformed JSON: "},
         {"{\"calls\": []}\n\n  x", "line 3, column 3: malformed JSON: "},
         {"{\"calls\": [{\"name\": \"\xff\"}]}", "line 1, column 22: malformed JSON: "},
+        // Inside a call that begins on a later line, and behind one.
+        {"{\n\"calls\": [\n  {\"name\": \"a\"},\n  {\"name\": \"b\",\n   \"input\": tru}\n]}", "line 5, column 16: malformed JSON: "},
+        {"{\"calls\": [{\"name\": \"a\"} {\"name\": \"b\"}]}", "line 1, column 26: malformed JSON: "},
+        {"{\"calls\": [{\"name\": \"a\"}", "line 1, column 25: malformed JSON: "},
+        {"{\"calls\": [{\"name\": [}]}", "line 1, column 22: malformed JSON: "},
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.text);
@@ -220,4 +226,98 @@ TEST(TraceReader, RecordAndStatusFieldsAreKept) {
     EXPECT_EQ(trace.calls[0].buffers[0].name, "p");
     EXPECT_EQ(trace.calls[0].buffers[0].direction, 2);
     EXPECT_EQ(trace.calls[0].buffers[0].param, 0);
+}
+
+// The library's "last read" text begins at the last string or number before the fault, which may lie in the
+// call before: the message is the one a parse of the whole file gives.
+TEST(TraceReader, MalformedJsonShowsTheTextReadBeforeTheFault) {
+    struct tCase {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"{\"calls\":[{\"name\":\"a\",\"input\":{\"errorStatus\":true}},\n x]}",
+         "line 2, column 2: malformed JSON: syntax error while parsing value - invalid literal; last read: "
+         "'\"errorStatus\":true}},<U+000A> x'"},
+        {"{\"calls\":[{\"name\":\"a\",\"output\":{\"returnIndex\":7}},\n {\n  x}]}",
+         "line 3, column 3: malformed JSON: syntax error while parsing object key - invalid literal; last read: "
+         "'7}},<U+000A> {<U+000A>  x'; expected string literal"},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(FaultOf(c.text), c.message);
+    }
+}
+
+// A number too large for any type has its place like every other fault: its first character.
+TEST(TraceReader, NumberOutsideEveryTypeGivesLineAndColumn) {
+    struct tCase {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {R"({"calls":[{"name":"a","input":{"category":1e400}}]})",
+         "line 1, column 43: malformed JSON: number overflow parsing '1e400'"},
+        {"{\"statusDescriptions\":{\"1\":\n -1e400},\"calls\":[]}",
+         "line 2, column 2: malformed JSON: number overflow parsing '-1e400'"},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(FaultOf(c.text), c.message);
+    }
+}
+
+// The calls are used as they are read: what they depend on must come first, and only once.
+TEST(TraceReader, TopLevelOrderFaults) {
+    struct tCase {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {R"({"calls":[],"statusDescriptions":{}})", "statusDescriptions: expected before \"calls\""},
+        {R"({"calls":[],"calls":[]})", "calls: given twice"},
+        // A document that is no object still has its syntax faults found first.
+        {R"([{"name":"a"},)", "line 1, column 15: malformed JSON: syntax error while parsing value - unexpected end of "
+                             "input; expected '[', '{', or a literal"},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(FaultOf(c.text), c.message);
+    }
+}
+
+// Each call is handed on as soon as its closing brace has been read, before the reader asks for more of
+// the trace, and a call may arrive in any number of pieces.
+TEST(TraceReader, EachCallIsHandedOnBeforeTheRestIsRead) {
+    const std::vector<std::string> pieces = {
+        R"({"statusDescriptions":{"-1001":"Rack is down."},"calls":[{"na)",
+        R"(me":"acqOpenSession","input":{"params":[{"name":"t\"}","type":41,"text":"{["}]}})",
+        R"(,{"name":"acqCloseSession"})",
+        "]}\n",
+    };
+    std::size_t next = 0;
+    std::vector<std::size_t> callsBeforePiece;
+    std::vector<std::string> names;
+    std::size_t tables = 0;
+    const kivo::viewer::tTraceInput input = [&](char* buffer, std::size_t size) -> std::size_t {
+        callsBeforePiece.push_back(names.size());
+        if (next == pieces.size()) return 0;
+        const std::string& piece = pieces[next++];
+        EXPECT_LE(piece.size(), size);
+        piece.copy(buffer, piece.size());
+        return piece.size();
+    };
+    kivo::viewer::tTraceHandler handler;
+    handler.statusDescriptions = [&](kivo::viewer::tStatusTable&& table) {
+        ++tables;
+        EXPECT_EQ(names.size(), 0u) << "the table comes before the calls";
+        ASSERT_EQ(table.size(), 1u);
+        EXPECT_EQ(table[0].first, -1001);
+    };
+    handler.call = [&](kivo::viewer::tCallText&& text) {
+        names.push_back(kivo::viewer::DecodeCall(text).name);
+        EXPECT_EQ(text.index + 1, names.size());
+    };
+    kivo::viewer::ReadTrace(input, handler);
+    EXPECT_EQ(tables, 1u);
+    EXPECT_EQ(names, (std::vector<std::string>{"acqOpenSession", "acqCloseSession"}));
+    // Asked for pieces 2, 3, 4 and the end: call 1 was out before piece 3, call 2 before piece 4.
+    EXPECT_EQ(callsBeforePiece, (std::vector<std::size_t>{0, 0, 1, 2, 2}));
 }

@@ -1,0 +1,182 @@
+// The viewer's pipeline wired for one run: reader, runner and renderer, with the faults of each as one line
+// on standard error and the viewer's exit status.
+#include "viewer/ViewTrace.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+#include "viewer/DatabasePreload.h"
+#include "viewer/PluginLoader.h"
+#include "viewer/Renderers.h"
+#include "viewer/SessionRunner.h"
+#include "viewer/TraceReader.h"
+#include "viewer/Utf8.h"
+
+namespace kivo::viewer {
+namespace {
+
+constexpr int kExitFailure = 1;    // the output could not be written
+constexpr int kExitBadInput = 2;   // the trace
+constexpr int kExitBadPlugin = 3;  // the plug-in or the database cannot be loaded or used
+
+bool IsTerminal(std::FILE* stream) {
+#if defined(_WIN32)
+    return _isatty(_fileno(stream)) != 0;
+#else
+    return isatty(fileno(stream)) != 0;
+#endif
+}
+
+// "call N" on standard error for a session that takes more than a moment, when it is a terminal.
+class Progress {
+public:
+    Progress() : enabled(IsTerminal(stderr)), start(std::chrono::steady_clock::now()), last(start) {}
+    ~Progress() { Clear(); }
+
+    void Update(std::size_t done) {
+        if (!enabled) return;
+        const auto now = std::chrono::steady_clock::now();
+        if (now - start < std::chrono::milliseconds(700) || now - last < std::chrono::milliseconds(100)) return;
+        last = now;
+        std::fprintf(stderr, "\rkivo-view: call %zu    ", done);
+        std::fflush(stderr);
+        shown = true;
+    }
+
+    void Clear() {
+        if (!shown) return;
+        std::fputs("\r                                                  \r", stderr);
+        std::fflush(stderr);
+        shown = false;
+    }
+
+private:
+    bool enabled;
+    bool shown = false;
+    std::chrono::steady_clock::time_point start;
+    std::chrono::steady_clock::time_point last;
+};
+
+// A file name as UTF-8, for the HTML page's title.
+std::string DisplayName(const std::string& path) {
+    const std::size_t slash = path.find_last_of("/\\");
+    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+#if defined(_WIN32)
+    return AnsiToUtf8(base);
+#else
+    return base;
+#endif
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+struct tFileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+}  // namespace
+
+int ViewTrace(const tViewRequest& request) {
+    const auto start = std::chrono::steady_clock::now();
+    Progress progress;
+    // A message goes on a line of its own, never behind the progress line.
+    const auto fail = [&](const std::string& message) {
+        progress.Clear();
+        std::fprintf(stderr, "kivo-view: %s\n", message.c_str());
+    };
+
+    const bool fromStdin = request.trace == "-";
+    const std::string traceName = fromStdin ? "standard input" : request.trace;
+    std::unique_ptr<std::FILE, tFileCloser> opened;
+    std::FILE* file = stdin;
+    if (fromStdin) {
+#if defined(_WIN32)
+        _setmode(_fileno(stdin), _O_BINARY);
+#endif
+    } else {
+        opened.reset(std::fopen(request.trace.c_str(), "rb"));
+        if (!opened) {
+            fail(traceName + ": cannot open: " + std::strerror(errno));
+            return kExitBadInput;
+        }
+        file = opened.get();
+    }
+    const tTraceInput input = FileInput(file);
+
+    if (request.parseOnly) {
+        std::size_t calls = 0;
+        tTraceHandler handler;
+        handler.call = [&](tCallText&& text) {
+            ParseCallJson(text);
+            ++calls;
+        };
+        try {
+            ReadTrace(input, handler);
+        } catch (const TraceError& error) {
+            fail(traceName + ": " + error.what());
+            return kExitBadInput;
+        }
+        if (request.timings) std::fprintf(stderr, "kivo-view: read and parse %.3f s (%zu calls)\n", SecondsSince(start), calls);
+        return 0;
+    }
+
+    std::unique_ptr<Renderer> renderer;
+    if (request.summary && request.format != "html") {
+        renderer = MakeSummaryRenderer(request.format);
+    } else if (request.format == "json") {
+        renderer = MakeJsonRenderer();
+    } else if (request.format == "html") {
+        renderer = MakeHtmlRenderer(fromStdin ? std::string() : DisplayName(request.trace), request.summary);
+    } else {
+        renderer = MakeTextRenderer(tTextOptions{request.color});
+    }
+    FilteringRenderer shown(request.filter, *renderer);
+    Output out(stdout);
+    std::size_t written = 0;
+    try {
+        // Loaded before the plug-in and released after it.
+        const DatabasePreload database(request.databasePath);
+        const Plugin plugin(request.pluginPath);
+        tSessionOptions options;
+        options.jobs = request.jobs == 0 ? DefaultJobs() : request.jobs;
+        RunSession(plugin, input, shown, out, options, [&](std::size_t done) {
+            written = done;
+            progress.Update(done);
+        });
+        progress.Clear();
+        // Asked while the plug-in, which holds the database it bound, is still loaded.
+        if (written > 0 && !DatabaseLoaded()) fail(NoDatabaseWarning());
+    } catch (const TraceError& error) {
+        fail(traceName + ": " + error.what());
+        return kExitBadInput;
+    } catch (const PluginError& error) {
+        fail(error.what());
+        return kExitBadPlugin;
+    } catch (const DatabaseError& error) {
+        fail(error.what());
+        return kExitBadPlugin;
+    } catch (const WriteError& error) {
+        fail(error.what());
+        return kExitFailure;
+    }
+    if (request.filter.Active() && shown.Passed() == 0) {
+        fail("no call of the " + std::to_string(shown.Seen()) + " in the trace matches the filters");
+    }
+    progress.Clear();
+    if (request.timings) std::fprintf(stderr, "kivo-view: %zu calls in %.3f s\n", written, SecondsSince(start));
+    return 0;
+}
+
+}  // namespace kivo::viewer
