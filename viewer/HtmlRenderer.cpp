@@ -9,6 +9,7 @@
 
 #include "viewer/Renderers.h"
 #include "viewer/Summary.h"
+#include "viewer/TextForms.h"
 
 namespace kivo::viewer {
 

@@ -5,36 +5,10 @@
 #include <vector>
 
 #include "viewer/Renderers.h"
+#include "viewer/TextForms.h"
 
 namespace kivo::viewer {
 namespace {
-
-void AppendQuoted(std::string& out, const std::string& text) {
-    static const char kHex[] = "0123456789abcdef";
-    out += '"';
-    std::size_t plain = 0;  // start of the run of characters that need no escape
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x20 && c != '"' && c != '\\') continue;
-        out.append(text, plain, i - plain);
-        plain = i + 1;
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            default:
-                out += "\\u00";
-                out += kHex[c >> 4];
-                out += kHex[c & 0xF];
-        }
-    }
-    out.append(text, plain, std::string::npos);
-    out += '"';
-}
 
 // One call's object in the list, as its text.
 class CallText {
@@ -44,22 +18,22 @@ public:
         Key(3, "number");
         out += std::to_string(call.number);
         Key(3, "name", true);
-        AppendQuoted(out, call.name);
+        AppendJsonString(out, call.name);
         Key(3, "color", true);
         out += std::to_string(call.color);
         Key(3, "description", true);
-        AppendQuoted(out, call.description);
+        AppendJsonString(out, call.description);
         Key(3, "title", true);
-        AppendQuoted(out, call.title);
+        AppendJsonString(out, call.title);
         Key(3, "pages", true);
         List(3, call.pages);
         if (call.hasInputPage) Table(3, "input", call.input);
         if (call.hasOutputPage) {
             Table(3, "output", call.output);
             Key(3, "status", true);
-            AppendQuoted(out, call.status);
+            AppendJsonString(out, call.status);
             Key(3, "statusDescription", true);
-            AppendQuoted(out, call.statusDescription);
+            AppendJsonString(out, call.statusDescription);
         }
         if (call.hasBufferPage) {
             Key(3, "bufferNames", true);
@@ -74,7 +48,7 @@ public:
                     Indent(4);
                     out += "{\n";
                     Key(5, "text");
-                    AppendQuoted(out, call.buffers[i].text);
+                    AppendJsonString(out, call.buffers[i].text);
                     Key(5, "lines", true);
                     List(5, call.buffers[i].lines);
                     out += '\n';
@@ -110,7 +84,7 @@ private:
         for (std::size_t i = 0; i < texts.size(); ++i) {
             out += i == 0 ? "\n" : ",\n";
             Indent(level + 1);
-            AppendQuoted(out, texts[i]);
+            AppendJsonString(out, texts[i]);
         }
         out += '\n';
         Indent(level);

@@ -4,32 +4,10 @@
 #include <algorithm>
 
 #include "viewer/CallFilter.h"
+#include "viewer/TextForms.h"
 
 namespace kivo::viewer {
 namespace {
-
-std::size_t Width(const std::string& text) {
-    std::size_t width = 0;
-    for (const char c : text) {
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++width;
-    }
-    return width;
-}
-
-// Control characters would move the cursor or recolour the terminal: "^X", as in the call list.
-std::string Visible(const std::string& text) {
-    std::string out;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) {
-            out += '^';
-            out += static_cast<char>(byte == 0x7F ? '?' : byte + '@');
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
 
 void AppendRight(std::string& out, const std::string& text, std::size_t width) {
     if (text.size() < width) out.append(width - text.size(), ' ');
@@ -38,37 +16,13 @@ void AppendRight(std::string& out, const std::string& text, std::size_t width) {
 
 void AppendLeft(std::string& out, const std::string& text, std::size_t width) {
     out += text;
-    const std::size_t shown = Width(text);
+    const std::size_t shown = DisplayWidth(text);
     if (shown < width) out.append(width - shown, ' ');
 }
 
 constexpr std::size_t kCountWidth = 7;
 
 }  // namespace
-
-void AppendJsonString(std::string& out, const std::string& text, bool forPage) {
-    static const char kHex[] = "0123456789abcdef";
-    out += '"';
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        switch (c) {
-            case '"': out += "\\\""; continue;
-            case '\\': out += "\\\\"; continue;
-            case '\n': out += "\\n"; continue;
-            case '\r': out += "\\r"; continue;
-            case '\t': out += "\\t"; continue;
-            default: break;
-        }
-        if (c < 0x20 || (forPage && c == '<')) {
-            out += "\\u00";
-            out += kHex[c >> 4];
-            out += kHex[c & 0xF];
-        } else {
-            out += ch;
-        }
-    }
-    out += '"';
-}
 
 tSummaryEntry SummaryEntry(const tCallResult& call) {
     return tSummaryEntry{call.name, call.error, StatusText(call), call.statusDescription};
@@ -117,7 +71,7 @@ std::string Summary::Text() const {
     }
     if (!statuses.empty()) {
         std::size_t widest = std::string("status").size();
-        for (const tStatus& status : statuses) widest = std::max(widest, Width(Visible(status.status)));
+        for (const tStatus& status : statuses) widest = std::max(widest, DisplayWidth(Visible(status.status)));
         out += "\n  calls  ";
         AppendLeft(out, "status", widest);
         out += "  description\n" + std::string(kCountWidth, '-') + "  " + std::string(widest, '-') + "  " +

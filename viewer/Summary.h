@@ -58,8 +58,4 @@ private:
     std::unordered_map<std::string, std::size_t> statusIndex;
 };
 
-// A text as a JSON string, quotes included. forPage: '<' escaped too, so that the text cannot end or
-// open anything inside an HTML page's script element.
-void AppendJsonString(std::string& out, const std::string& text, bool forPage = false);
-
 }  // namespace kivo::viewer

@@ -15,40 +15,13 @@
 #endif
 
 #include "viewer/Renderers.h"
+#include "viewer/TextForms.h"
 
 namespace kivo::viewer {
 namespace {
 
-// Characters, not bytes, so that columns line up with UTF-8 text.
-std::size_t Width(const std::string& text) {
-    std::size_t width = 0;
-    for (const char c : text) {
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++width;
-    }
-    return width;
-}
-
 void Pad(std::string& out, std::size_t width, std::size_t to) {
     if (width < to) out.append(to - width, ' ');
-}
-
-// Control characters in a text would move the cursor or recolour the terminal: they are shown as "^X".
-void AppendVisible(std::string& out, const std::string& text) {
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) {
-            out += '^';
-            out += static_cast<char>(byte == 0x7F ? '?' : byte + '@');
-        } else {
-            out += c;
-        }
-    }
-}
-
-std::string Visible(const std::string& text) {
-    std::string out;
-    AppendVisible(out, text);
-    return out;
 }
 
 // One call's line of the call list and its pages, as text.
@@ -94,14 +67,14 @@ private:
         std::vector<std::string> names;
         for (const std::string& name : table.names) {
             names.push_back(Visible(name));
-            widest = std::max(widest, Width(names.back()));
+            widest = std::max(widest, DisplayWidth(names.back()));
         }
         const std::size_t rows = std::max(table.names.size(), table.values.size());
         for (std::size_t i = 0; i < rows; ++i) {
             pages += "    ";
             const std::string name = i < names.size() ? names[i] : std::string();
             pages += name;
-            Pad(pages, Width(name), widest + 2);
+            Pad(pages, DisplayWidth(name), widest + 2);
             if (i < table.values.size()) AppendVisible(pages, table.values[i]);
             pages += '\n';
         }

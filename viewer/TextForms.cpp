@@ -1,0 +1,59 @@
+// The forms a text takes in the viewer's outputs.
+#include "viewer/TextForms.h"
+
+namespace kivo::viewer {
+
+std::size_t DisplayWidth(const std::string& text) {
+    std::size_t width = 0;
+    for (const char c : text) {
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++width;
+    }
+    return width;
+}
+
+void AppendVisible(std::string& out, const std::string& text) {
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            out += '^';
+            out += static_cast<char>(byte == 0x7F ? '?' : byte + '@');
+        } else {
+            out += c;
+        }
+    }
+}
+
+std::string Visible(const std::string& text) {
+    std::string out;
+    AppendVisible(out, text);
+    return out;
+}
+
+void AppendJsonString(std::string& out, const std::string& text, bool forPage) {
+    static const char kHex[] = "0123456789abcdef";
+    out += '"';
+    std::size_t plain = 0;  // start of the run of characters that need no escape
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c != '"' && c != '\\' && !(forPage && c == '<')) continue;
+        out.append(text, plain, i - plain);
+        plain = i + 1;
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            default:
+                out += "\\u00";
+                out += kHex[c >> 4];
+                out += kHex[c & 0xF];
+        }
+    }
+    out.append(text, plain, std::string::npos);
+    out += '"';
+}
+
+}  // namespace kivo::viewer

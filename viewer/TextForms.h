@@ -1,0 +1,21 @@
+// The forms a text takes in the viewer's outputs: on a terminal (control characters made visible, width in
+// characters) and inside JSON (a quoted string, also safe inside a page's script element).
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace kivo::viewer {
+
+// Characters, not bytes, so that columns line up with UTF-8 text.
+std::size_t DisplayWidth(const std::string& text);
+
+// Control characters in a text would move the cursor or recolour the terminal: they are shown as "^X".
+void AppendVisible(std::string& out, const std::string& text);
+std::string Visible(const std::string& text);
+
+// A text as a JSON string, quotes included. forPage: '<' escaped too, so that the text cannot end or
+// open anything inside an HTML page's script element.
+void AppendJsonString(std::string& out, const std::string& text, bool forPage = false);
+
+}  // namespace kivo::viewer
