@@ -9,7 +9,7 @@ import time
 
 TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 # What shows that the first call has been written, in each format.
-FIRST_CALL = {"json": b'"number": 1,', "html": b"<details", "text": b"\n     1 "}
+FIRST_CALL = {"json": b'"number": 1,', "html": b"\n[1,", "text": b"\n     1 "}
 
 
 def measured(command, env=None, marker=None):
