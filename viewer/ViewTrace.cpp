@@ -5,12 +5,14 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
 #if defined(_WIN32)
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 #else
 #include <unistd.h>
 #endif
@@ -34,6 +36,27 @@ bool IsTerminal(std::FILE* stream) {
     return _isatty(_fileno(stream)) != 0;
 #else
     return isatty(fileno(stream)) != 0;
+#endif
+}
+
+// Colours on the call lines: asked for, or on a terminal that has not been told to go without.
+bool UseColor(const std::string& mode) {
+    if (mode == "always") return true;
+    if (mode == "never") return false;
+    const char* noColor = std::getenv("NO_COLOR");
+    if (noColor != nullptr && *noColor != '\0') return false;
+    const char* term = std::getenv("TERM");
+    if (term != nullptr && std::strcmp(term, "dumb") == 0) return false;
+    return IsTerminal(stdout);
+}
+
+void EnableTerminalColors() {
+#if defined(_WIN32)
+    HANDLE console = GetStdHandle(STD_OUTPUT_HANDLE);
+    DWORD mode = 0;
+    if (console != INVALID_HANDLE_VALUE && GetConsoleMode(console, &mode)) {
+        SetConsoleMode(console, mode | 0x0004 /* ENABLE_VIRTUAL_TERMINAL_PROCESSING */);
+    }
 #endif
 }
 
@@ -140,7 +163,9 @@ int ViewTrace(const tViewRequest& request) {
     } else if (request.format == "html") {
         renderer = MakeHtmlRenderer(fromStdin ? std::string() : DisplayName(request.trace), request.summary);
     } else {
-        renderer = MakeTextRenderer(tTextOptions{request.color});
+        const bool color = UseColor(request.color);
+        if (color) EnableTerminalColors();
+        renderer = MakeTextRenderer(tTextOptions{color});
     }
     FilteringRenderer shown(request.filter, *renderer);
     Output out(stdout);

@@ -11,7 +11,7 @@ namespace kivo::viewer {
 struct tViewRequest {
     std::string trace;       // a file, or "-" for standard input
     std::string format;      // text, json or html
-    bool color = false;      // text only
+    std::string color;       // text only: auto (on a terminal without NO_COLOR), always or never
     std::string pluginPath;
     std::string databasePath;  // a qostdbu to load before the plug-in's first call; "system": none
     bool summary = false;      // the counts per function and status instead of the calls

@@ -10,8 +10,6 @@
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
-#else
-#include <unistd.h>
 #endif
 
 #include "viewer/CommandLine.h"
@@ -27,34 +25,6 @@ using namespace kivo::viewer;
 constexpr int kExitFailure = 1;     // the output could not be written, or memory ran out
 constexpr int kExitBadInput = 2;    // the command line or the trace file
 constexpr int kExitBadPlugin = 3;   // the plug-in or the database cannot be loaded or used
-
-bool IsTerminal(std::FILE* stream) {
-#if defined(_WIN32)
-    return _isatty(_fileno(stream)) != 0;
-#else
-    return isatty(fileno(stream)) != 0;
-#endif
-}
-
-bool UseColor(const std::string& mode) {
-    if (mode == "always") return true;
-    if (mode == "never") return false;
-    const char* noColor = std::getenv("NO_COLOR");
-    if (noColor != nullptr && *noColor != '\0') return false;
-    const char* term = std::getenv("TERM");
-    if (term != nullptr && std::strcmp(term, "dumb") == 0) return false;
-    return IsTerminal(stdout);
-}
-
-void EnableTerminalColors() {
-#if defined(_WIN32)
-    HANDLE console = GetStdHandle(STD_OUTPUT_HANDLE);
-    DWORD mode = 0;
-    if (console != INVALID_HANDLE_VALUE && GetConsoleMode(console, &mode)) {
-        SetConsoleMode(console, mode | 0x0004 /* ENABLE_VIRTUAL_TERMINAL_PROCESSING */);
-    }
-#endif
-}
 
 bool IsReadable(const std::string& path) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
@@ -94,7 +64,7 @@ int Run(const tOptions& options) {
     tViewRequest request;
     request.trace = options.trace;
     request.format = options.format;
-    request.color = options.format == "text" && UseColor(options.color);
+    request.color = options.color;
     request.pluginPath = options.plugin.empty() ? DefaultPluginPath() : options.plugin;
     request.databasePath = options.database.empty() ? SampleDatabasePath() : options.database;
     request.jobs = options.jobs;
@@ -102,7 +72,6 @@ int Run(const tOptions& options) {
     request.filter = options.filter;
     request.parseOnly = options.parseOnly;
     request.timings = options.timings;
-    if (request.color) EnableTerminalColors();
     return ViewTrace(request);
 }
 
