@@ -15,7 +15,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # Each build has a Wine prefix of its own, so one build's server never stops another's tests.
 set(KIVO_WINEPREFIX "${CMAKE_BINARY_DIR}/wineprefix" CACHE PATH "Wine prefix of this build")
-# Through wine-run.sh, which runs a test once more when Wine's own process, not the program, dies.
+# Through wine-run.py, which runs a test once more when Wine's own process, not the program, is killed.
 set(CMAKE_CROSSCOMPILING_EMULATOR
     env WINEPREFIX=${KIVO_WINEPREFIX} WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
-    sh ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh wine)
+    python3 ${CMAKE_CURRENT_LIST_DIR}/wine-run.py wine)

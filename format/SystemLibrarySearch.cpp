@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -29,13 +30,7 @@ HMODULE SearchPathDirectories(const std::string& file) {
     if (length == 0) return nullptr;
     std::string path(length, '\0');
     path.resize(GetEnvironmentVariableA("PATH", &path[0], length));
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        std::size_t end = path.find(';', start);
-        if (end == std::string::npos) end = path.size();
-        std::string dir = path.substr(start, end - start);
-        start = end + 1;
-        if (!IsAbsoluteDirectory(dir)) continue;
+    for (std::string dir : SearchDirectories(path)) {
         if (dir.back() != '\\' && dir.back() != '/') dir += '\\';
         const std::string candidate = dir + file;
         if (GetFileAttributesA(candidate.c_str()) == INVALID_FILE_ATTRIBUTES) continue;
@@ -45,6 +40,19 @@ HMODULE SearchPathDirectories(const std::string& file) {
 }
 
 }  // namespace
+
+std::vector<std::string> SearchDirectories(const std::string& pathValue) {
+    std::vector<std::string> dirs;
+    std::size_t start = 0;
+    while (start <= pathValue.size()) {
+        std::size_t end = pathValue.find(';', start);
+        if (end == std::string::npos) end = pathValue.size();
+        std::string dir = pathValue.substr(start, end - start);
+        start = end + 1;
+        if (IsAbsoluteDirectory(dir)) dirs.push_back(std::move(dir));
+    }
+    return dirs;
+}
 
 HMODULE LoadSystemLibrary(const char* bareName) {
     // A module of that name that the process has loaded already, by whatever path, is the one in use;
@@ -64,6 +72,7 @@ HMODULE LoadSystemLibrary(const char* bareName) {
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -89,20 +98,26 @@ HMODULE LoadFromDirectory(std::string dir, const std::string& file) {
 HMODULE SearchLibraryPath(const std::string& file) {
     const char* value = std::getenv("LD_LIBRARY_PATH");
     if (value == nullptr) return nullptr;
-    const std::string path = value;
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        std::size_t end = path.find_first_of(":;", start);  // the loader's two separators
-        if (end == std::string::npos) end = path.size();
-        const std::string dir = path.substr(start, end - start);
-        start = end + 1;
-        if (dir.empty() || dir[0] != '/') continue;
+    for (const std::string& dir : SearchDirectories(value)) {
         if (HMODULE module = LoadFromDirectory(dir, file)) return module;
     }
     return nullptr;
 }
 
 }  // namespace
+
+std::vector<std::string> SearchDirectories(const std::string& pathValue) {
+    std::vector<std::string> dirs;
+    std::size_t start = 0;
+    while (start <= pathValue.size()) {
+        std::size_t end = pathValue.find_first_of(":;", start);  // the loader's two separators
+        if (end == std::string::npos) end = pathValue.size();
+        std::string dir = pathValue.substr(start, end - start);
+        start = end + 1;
+        if (!dir.empty() && dir[0] == '/') dirs.push_back(std::move(dir));
+    }
+    return dirs;
+}
 
 HMODULE LoadSystemLibrary(const char* bareName) {
     const std::string file = std::string("lib") + bareName + ".so";

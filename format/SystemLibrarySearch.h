@@ -1,6 +1,9 @@
 // Loading a library by its bare name through the system's search, without the current directory.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "compat/Win32Api.h"
 
 // Loads the library with the bare name (no directory, no extension) from where the system would find it:
@@ -11,3 +14,9 @@
 // since anyone who can write there could plant one: relative and empty entries of either path are passed
 // over. Null when there is none.
 HMODULE LoadSystemLibrary(const char* bareName);
+
+// The directories of a search path's value that the search above looks in, in order: on Windows PATH's
+// ';'-separated entries that are absolute ("C:\dir", "\\server\share", or a root-relative "\dir" or "/dir",
+// the form in which Wine gives Unix paths); elsewhere LD_LIBRARY_PATH's ':'- or ';'-separated entries that
+// begin with '/'. An empty or relative entry would lead back to the current directory and is left out.
+std::vector<std::string> SearchDirectories(const std::string& pathValue);

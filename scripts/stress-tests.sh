@@ -28,7 +28,8 @@ ctest --preset native-tsan
 tsan=build/native-tsan/bin
 python3 scripts/make-large-trace.py --calls 20000 build/native-tsan/stress-session.json
 for jobs in 1 16; do
-    LD_LIBRARY_PATH="$tsan/qostdbu/sample" TSAN_OPTIONS="halt_on_error=1:exitcode=66" \
+    # The viewer loads the sample database of its own tree.
+    TSAN_OPTIONS="halt_on_error=1:exitcode=66" \
         "$tsan/kivo-view" --jobs "$jobs" --format json build/native-tsan/stress-session.json \
         > "build/native-tsan/stress-session.$jobs.out"
 done

@@ -166,8 +166,8 @@ public:
         out.Write("]");
     }
 
-    // Also after a fault: the page then shows the calls before it.
-    void End(Output& out, bool) override {
+    // Also after a fault: the page then shows the calls before it, and says that the trace stopped there.
+    void End(Output& out, bool complete) override {
         std::string tail = first ? "" : "\n";
         tail += page.tables;
         tail += "{\"pages\":[";
@@ -175,7 +175,8 @@ public:
             if (i != 0) tail += ',';
             AppendList(tail, pageLists[i]);
         }
-        tail += "],\n\"summary\":";
+        tail += complete ? "],\n\"complete\":true" : "],\n\"complete\":false";
+        tail += ",\n\"summary\":";
         tail += summary.Json(0, true);
         tail += '}';
         tail += page.script;

@@ -2,12 +2,15 @@
 // of threads, with the output in the trace's order.
 #include "viewer/SessionRunner.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -139,7 +142,8 @@ class Pipeline {
 public:
     Pipeline(const tPluginEntries& entries, Renderer& renderer, Output& out, unsigned jobs, const tProgress& progress)
         : entries(entries), renderer(renderer), out(out), jobs(jobs == 0 ? 1 : jobs), progress(progress),
-          window(4 * static_cast<std::size_t>(this->jobs)) {}
+          // No more batches wait than the cores can work on: more jobs than cores add threads, not memory.
+          window(4 * static_cast<std::size_t>(std::min(this->jobs, DefaultJobs()))) {}
 
     Pipeline(const Pipeline&) = delete;
     Pipeline& operator=(const Pipeline&) = delete;
@@ -170,9 +174,15 @@ public:
 
     // Hands on the calls read so far; on the reader's thread, before it waits for more of the trace.
     void Submit() {
-        if (!batch || (batch->texts.empty() && batch->calls.empty() && !batch->fault)) return;
-        if (threads.empty()) Start();
         std::unique_lock<std::mutex> lock(guard);
+        // A session stopped by a fault reads no more of the trace, also while no batch is open.
+        if (stopping) throw tStopped();
+        if (!batch || (batch->texts.empty() && batch->calls.empty() && !batch->fault)) return;
+        if (threads.empty()) {
+            lock.unlock();
+            Start();
+            lock.lock();
+        }
         toReader.wait(lock, [&] { return inFlight.size() < window || stopping; });
         if (stopping) throw tStopped();
         inFlight.push_back(batch.get());
@@ -209,8 +219,21 @@ private:
     void Start() {
         std::unique_ptr<IQoKivoCall, tCallDeleter> first(entries.newCall());
         first.reset();
-        for (unsigned i = 0; i < jobs; ++i) threads.emplace_back([this] { Work(); });
-        threads.emplace_back([this] { WriteInOrder(); });
+        try {
+            threads.emplace_back([this] { WriteInOrder(); });
+            for (unsigned i = 0; i < jobs; ++i) threads.emplace_back([this] { Work(); });
+        } catch (const std::system_error& error) {
+            // The system gives no more threads: the session stops before any call is handed on, and the
+            // threads already running end with nothing to do.
+            {
+                const std::lock_guard<std::mutex> lock(guard);
+                stopping = true;
+            }
+            toWorkers.notify_all();
+            toWriter.notify_all();
+            throw std::runtime_error("cannot start " + std::to_string(jobs) +
+                                     " threads for the plug-in's work (--jobs): " + error.what());
+        }
     }
 
     void Close() {
@@ -245,8 +268,8 @@ private:
     // A fault of the reader's check stays the batch's fault unless an earlier call fails here.
     void Render(tBatch& work) const {
         const std::size_t count = work.texts.size() + work.calls.size();
-        work.rendered.reserve(count);
         try {
+            work.rendered.reserve(count);
             for (std::size_t i = 0; i < count; ++i) {
                 const int number = static_cast<int>(work.first + i + 1);
                 const tTraceCall traced = work.texts.empty() ? std::move(work.calls[i]) : DecodeCall(work.texts[i]);

@@ -221,9 +221,9 @@ public:
     void Begin(Output&) override {}
 
     void Write(tRenderedCall&& call, Output&) override {
-        ++count;
         list.Add(call.list);
         pages.Add(call.pages);
+        ++count;  // only a call that is in both
     }
 
     // After a fault too, the calls before it are shown.

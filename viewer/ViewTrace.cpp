@@ -27,9 +27,6 @@
 namespace kivo::viewer {
 namespace {
 
-constexpr int kExitFailure = 1;    // the output could not be written
-constexpr int kExitBadInput = 2;   // the trace
-constexpr int kExitBadPlugin = 3;  // the plug-in or the database cannot be loaded or used
 
 bool IsTerminal(std::FILE* stream) {
 #if defined(_WIN32)

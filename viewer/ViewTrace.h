@@ -8,6 +8,11 @@
 
 namespace kivo::viewer {
 
+// The viewer's exit statuses, besides 0.
+constexpr int kExitFailure = 1;    // the output could not be written, or the system gave no memory or threads
+constexpr int kExitBadInput = 2;   // the command line, the trace or the attribute table
+constexpr int kExitBadPlugin = 3;  // the plug-in or the database cannot be loaded or used
+
 struct tViewRequest {
     std::string trace;       // a file, or "-" for standard input
     std::string format;      // text, json or html

@@ -22,9 +22,6 @@ namespace {
 
 using namespace kivo::viewer;
 
-constexpr int kExitFailure = 1;     // the output could not be written, or memory ran out
-constexpr int kExitBadInput = 2;    // the command line or the trace file
-constexpr int kExitBadPlugin = 3;   // the plug-in or the database cannot be loaded or used
 
 bool IsReadable(const std::string& path) {
     std::FILE* file = std::fopen(path.c_str(), "rb");

@@ -1,6 +1,8 @@
 // The two passes of the conversion of UTF-16 text to a code page, into a block sized exactly.
 #include "dsc/osdep/WideToAnsi.h"
 
+#include <cstdint>
+
 #include "compat/Win32Api.h"
 #include "dsc/SafeInteger.h"
 #include "dsc/TaskMemory.h"
@@ -65,8 +67,11 @@ NarrowText WideToAnsi(const char16_t* first, uint32_t length, const char* encodi
         block[0] = '\0';
         return NarrowText(block, 0, 0);
     }
-    // The count is checked before it is added to the pointer: on a 32-bit system the sum would wrap.
-    if (length > static_cast<uint32_t>(INT32_MAX)) {
+    // The count is checked before it is added to the pointer: on a 32-bit system the sum could wrap. The
+    // system counts units in an int, and the units must end within the address space.
+    const auto unitsToTheTop =
+        (UINTPTR_MAX - reinterpret_cast<uintptr_t>(first)) / sizeof(char16_t);
+    if (length > static_cast<uint32_t>(INT32_MAX) || length > unitsToTheTop) {
         exception::OutOfRange error;
         error.SetLocation(__FILE__, __LINE__);
         throw error;

@@ -142,6 +142,14 @@ TEST(WideToAnsi, LengthBeyondTheSystemsIntThrowsBeforeAnyUnitIsRead) {
     }
 }
 
+TEST(WideToAnsi, UnitsBeyondTheEndOfTheAddressSpaceThrowBeforeAnyUnitIsRead) {
+    // A length within the int's range whose units would run past the highest address: no unit is read,
+    // so the address needs no memory behind it.
+    const auto nearTheTop = reinterpret_cast<const char16_t*>(UINTPTR_MAX - 7);
+    EXPECT_THROW(WideToAnsi(nearTheTop, 8, ""), OutOfRange);
+    EXPECT_THROW(WideToAnsi(nearTheTop, 0x7FFFFFFFu, ""), OutOfRange);
+}
+
 TEST(WideToAnsi, ConversionPassIntoTooSmallARoomThrowsTheSystemError) {
     // The system refuses to write three characters into one byte: ERROR_INSUFFICIENT_BUFFER (122).
     const char16_t text[] = u"abc";

@@ -147,6 +147,8 @@ def main():
             "find-output": (acq, "#find=Rising"),
             "find-markup": (acq, "#find=%3C%2Fscript%3E"),
             "nothing": (acq, "#errors&find=Rising"),
+            # A broken escape, as a link cut short leaves it: taken as written, the page still works.
+            "broken-escape": (acq, "#errors&find=%E0"),
             "call": (acq, "#call=6"),
             "keys": (keys, ""),
             "open-all": (open_all, "#errors"),
@@ -197,6 +199,8 @@ def main():
         check("empty" not in results["nothing"][2], "nothing: says that no call matches")
         check("empty" in results["acq"][2], "acq: no 'no call matches'")
         check("0 of 9 calls shown" in results["nothing"][1].get("count", ""), "nothing: count")
+        check("0 of 9 calls shown" in results["broken-escape"][1].get("count", ""),
+              "broken-escape: count %r" % results["broken-escape"][1].get("count"))
 
         # A call opened by the fragment: its pages, the buffer as the listing gives it.
         check(opened("call") == [6], "call: open %s" % opened("call"))
