@@ -1,14 +1,15 @@
 // Loading a library by its bare name through the system's search, without the current directory.
 #include "format/SystemLibrarySearch.h"
 
-#if defined(_WIN32)
-
 #include <cctype>
 #include <cstdlib>
 #include <string>
 #include <utility>
 
 namespace {
+
+#if defined(_WIN32)
+constexpr const char kSeparators[] = ";";
 
 // Only absolute directories: "C:\dir", "\\server\share" or a root-relative "\dir" ("/dir" as Wine gives
 // Unix paths). A relative PATH entry such as "." would lead back to the current directory.
@@ -18,6 +19,30 @@ bool IsAbsoluteDirectory(const std::string& dir) {
         return true;
     return !dir.empty() && (dir[0] == '\\' || dir[0] == '/');
 }
+#else
+constexpr const char kSeparators[] = ":;";  // the loader's two separators
+
+bool IsAbsoluteDirectory(const std::string& dir) { return !dir.empty() && dir[0] == '/'; }
+#endif
+
+}  // namespace
+
+std::vector<std::string> SearchDirectories(const std::string& pathValue) {
+    std::vector<std::string> dirs;
+    std::size_t start = 0;
+    while (start <= pathValue.size()) {
+        std::size_t end = pathValue.find_first_of(kSeparators, start);
+        if (end == std::string::npos) end = pathValue.size();
+        std::string dir = pathValue.substr(start, end - start);
+        start = end + 1;
+        if (IsAbsoluteDirectory(dir)) dirs.push_back(std::move(dir));
+    }
+    return dirs;
+}
+
+#if defined(_WIN32)
+
+namespace {
 
 HMODULE LoadFromPath(const std::string& file) {
     // The DLL's own dependencies come from its directory and the default ones, never the current one.
@@ -41,19 +66,6 @@ HMODULE SearchPathDirectories(const std::string& file) {
 
 }  // namespace
 
-std::vector<std::string> SearchDirectories(const std::string& pathValue) {
-    std::vector<std::string> dirs;
-    std::size_t start = 0;
-    while (start <= pathValue.size()) {
-        std::size_t end = pathValue.find(';', start);
-        if (end == std::string::npos) end = pathValue.size();
-        std::string dir = pathValue.substr(start, end - start);
-        start = end + 1;
-        if (IsAbsoluteDirectory(dir)) dirs.push_back(std::move(dir));
-    }
-    return dirs;
-}
-
 HMODULE LoadSystemLibrary(const char* bareName) {
     // A module of that name that the process has loaded already, by whatever path, is the one in use;
     // the handle is counted as a load's would be.
@@ -69,10 +81,6 @@ HMODULE LoadSystemLibrary(const char* bareName) {
 
 #include <dlfcn.h>
 #include <unistd.h>
-
-#include <cstdlib>
-#include <string>
-#include <utility>
 
 namespace {
 
@@ -105,19 +113,6 @@ HMODULE SearchLibraryPath(const std::string& file) {
 }
 
 }  // namespace
-
-std::vector<std::string> SearchDirectories(const std::string& pathValue) {
-    std::vector<std::string> dirs;
-    std::size_t start = 0;
-    while (start <= pathValue.size()) {
-        std::size_t end = pathValue.find_first_of(":;", start);  // the loader's two separators
-        if (end == std::string::npos) end = pathValue.size();
-        std::string dir = pathValue.substr(start, end - start);
-        start = end + 1;
-        if (!dir.empty() && dir[0] == '/') dirs.push_back(std::move(dir));
-    }
-    return dirs;
-}
 
 HMODULE LoadSystemLibrary(const char* bareName) {
     const std::string file = std::string("lib") + bareName + ".so";

@@ -73,6 +73,9 @@ protected:
 
     // Notes the call; the count is kept by the stand-in.
     static void NoteBaseCall(const tBaseFormatCall& details);
+    // Notes a FormatCallArgScalar with all its arguments, for either formatter's own.
+    static void NoteScalarCall(const IQoKivoLogger* record, int32_t index, char* text, bool shortForm,
+                               int32_t* extra, const IQoKivoCall* call);
 };
 
 // The driver formatter: adds the session handle (kParamSessionHandle, "0x%08X") to the generic types.

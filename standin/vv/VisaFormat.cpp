@@ -13,15 +13,7 @@ CVisaFormat::~CVisaFormat() = default;
 
 int32_t CVisaFormat::FormatCallArgScalar(const IQoKivoLogger* record, int32_t index, char* text, bool shortForm,
                                          int32_t* extra, const IQoKivoCall* call) const {
-    tBaseFormatCall noted;
-    noted.operation = "FormatCallArgScalar";
-    noted.index = index;
-    noted.call = call;
-    noted.record = record;
-    noted.text = text;
-    noted.shortForm = shortForm;
-    noted.extra = extra;
-    NoteBaseCall(noted);
+    NoteScalarCall(record, index, text, shortForm, extra, call);
     if (record == nullptr || text == nullptr) return 0;
     int32_t type = 0;
     record->GetParamType(index, type);

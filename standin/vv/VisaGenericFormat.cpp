@@ -157,8 +157,8 @@ void CVisaGenericFormat::NoteBaseCall(const tBaseFormatCall& details) {
 
 const tBaseFormatCall& CVisaGenericFormat::LastBaseCall() { return lastBaseCall; }
 
-int32_t CVisaGenericFormat::FormatCallArgScalar(const IQoKivoLogger* record, int32_t index, char* text,
-                                                bool shortForm, int32_t* extra, const IQoKivoCall* call) const {
+void CVisaGenericFormat::NoteScalarCall(const IQoKivoLogger* record, int32_t index, char* text, bool shortForm,
+                                        int32_t* extra, const IQoKivoCall* call) {
     tBaseFormatCall noted;
     noted.operation = "FormatCallArgScalar";
     noted.index = index;
@@ -168,6 +168,11 @@ int32_t CVisaGenericFormat::FormatCallArgScalar(const IQoKivoLogger* record, int
     noted.shortForm = shortForm;
     noted.extra = extra;
     NoteBaseCall(noted);
+}
+
+int32_t CVisaGenericFormat::FormatCallArgScalar(const IQoKivoLogger* record, int32_t index, char* text,
+                                                bool shortForm, int32_t* extra, const IQoKivoCall* call) const {
+    NoteScalarCall(record, index, text, shortForm, extra, call);
     if (record == nullptr || text == nullptr) return 0;
     return standin::GenericScalarText(record, index, text);
 }
