@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "fuzz/FuzzInput.h"
-#include "viewer/TraceReader.h"
+#include "viewer/input/TraceReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);

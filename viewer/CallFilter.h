@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "viewer/Renderers.h"
-#include "viewer/SessionResult.h"
+#include "viewer/output/Renderers.h"
+#include "viewer/run/SessionResult.h"
 
 namespace kivo::viewer {
 

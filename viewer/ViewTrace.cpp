@@ -17,12 +17,13 @@
 #include <unistd.h>
 #endif
 
-#include "viewer/DatabasePreload.h"
-#include "viewer/PluginLoader.h"
-#include "viewer/Renderers.h"
-#include "viewer/SessionRunner.h"
-#include "viewer/TraceReader.h"
 #include "viewer/Utf8.h"
+#include "viewer/input/FileInput.h"
+#include "viewer/input/TraceReader.h"
+#include "viewer/load/DatabasePreload.h"
+#include "viewer/load/PluginLoader.h"
+#include "viewer/output/Renderers.h"
+#include "viewer/run/SessionRunner.h"
 
 namespace kivo::viewer {
 namespace {

@@ -13,10 +13,10 @@
 #endif
 
 #include "viewer/CommandLine.h"
-#include "viewer/DatabasePreload.h"
-#include "viewer/PluginLoader.h"
-#include "viewer/PluginVersion.h"
 #include "viewer/ViewTrace.h"
+#include "viewer/load/DatabasePreload.h"
+#include "viewer/load/PluginLoader.h"
+#include "viewer/load/PluginVersion.h"
 
 namespace {
 

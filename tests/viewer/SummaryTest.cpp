@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "viewer/Summary.h"
+#include "viewer/output/Summary.h"
 
 using kivo::viewer::Summary;
 using kivo::viewer::tCallResult;

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "viewer/TraceReader.h"
+#include "viewer/input/TraceReader.h"
 
 using kivo::viewer::ParseTrace;
 using kivo::viewer::TraceError;

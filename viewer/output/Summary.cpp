@@ -1,10 +1,10 @@
 // The summary of a session: counts per function and per status, as text and as JSON.
-#include "viewer/Summary.h"
+#include "viewer/output/Summary.h"
 
 #include <algorithm>
 
 #include "viewer/CallFilter.h"
-#include "viewer/TextForms.h"
+#include "viewer/output/TextForms.h"
 
 namespace kivo::viewer {
 namespace {

@@ -1,7 +1,7 @@
 // Loading the format plug-in by path, as the host does.
-#include "viewer/PluginLoader.h"
+#include "viewer/load/PluginLoader.h"
 
-#include "viewer/LibraryLoader.h"
+#include "viewer/load/LibraryLoader.h"
 
 #if defined(_WIN32)
 #include <windows.h>

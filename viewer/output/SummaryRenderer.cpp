@@ -1,5 +1,5 @@
 // The --summary output: the counts of the calls shown, written once the last call is in.
-#include "viewer/Renderers.h"
+#include "viewer/output/Renderers.h"
 
 namespace kivo::viewer {
 namespace {

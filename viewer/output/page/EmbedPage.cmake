@@ -6,7 +6,7 @@ if(NOT clash EQUAL -1)
     message(FATAL_ERROR "${INPUT} holds the string literal's end marker")
 endif()
 file(WRITE "${OUTPUT}.tmp"
-    "// Generated from viewer/page/page.html by EmbedPage.cmake: do not edit.\n"
+    "// Generated from viewer/output/page/page.html by EmbedPage.cmake: do not edit.\n"
     "namespace kivo::viewer {\n"
     "extern const char kPageTemplate[];\n"
     "const char kPageTemplate[] = R\"KIVOPAGE(${page})KIVOPAGE\";\n"

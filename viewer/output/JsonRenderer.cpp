@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "viewer/Renderers.h"
-#include "viewer/TextForms.h"
+#include "viewer/output/Renderers.h"
+#include "viewer/output/TextForms.h"
 
 namespace kivo::viewer {
 namespace {

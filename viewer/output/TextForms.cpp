@@ -1,5 +1,5 @@
 // The forms a text takes in the viewer's outputs.
-#include "viewer/TextForms.h"
+#include "viewer/output/TextForms.h"
 
 namespace kivo::viewer {
 

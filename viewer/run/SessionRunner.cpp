@@ -1,6 +1,6 @@
 // The host's side of a traced session: what the host does with each captured call and its pages, on a pool
 // of threads, with the output in the trace's order.
-#include "viewer/SessionRunner.h"
+#include "viewer/run/SessionRunner.h"
 
 #include <algorithm>
 #include <condition_variable>

@@ -3,7 +3,7 @@
 // text and parsed by itself, so that only one call is held and calls can be checked on other threads.
 // Every fault is reported with the place it was found, so that one line on standard error tells the user
 // what to fix.
-#include "viewer/TraceReader.h"
+#include "viewer/input/TraceReader.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -13,12 +13,6 @@
 #include <limits>
 #include <memory>
 #include <optional>
-
-#if defined(_WIN32)
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
 
 #include <nlohmann/json.hpp>
 
@@ -821,22 +815,6 @@ void ReadTrace(const tTraceInput& input, const tTraceHandler& handler) {
     TopLevel top(source, handler);
     json::sax_parse(SourceIterator(&source), SourceIterator(), &top);
     top.Finish();
-}
-
-tTraceInput FileInput(std::FILE* file) {
-    return [file](char* buffer, std::size_t size) -> std::size_t {
-        // What has arrived, without waiting for a full buffer: a trace on a pipe is shown as it comes.
-        for (;;) {
-#if defined(_WIN32)
-            const int got = _read(_fileno(file), buffer, static_cast<unsigned>(size));
-#else
-            const ssize_t got = read(fileno(file), buffer, size);
-#endif
-            if (got >= 0) return static_cast<std::size_t>(got);
-            if (errno == EINTR) continue;
-            throw TraceError("cannot read: " + std::string(std::strerror(errno)));
-        }
-    };
 }
 
 tTraceCall DecodeCall(const tCallText& text) {

@@ -5,11 +5,11 @@
 #include <cstddef>
 #include <functional>
 
-#include "viewer/PluginLoader.h"
-#include "viewer/Renderers.h"
-#include "viewer/SessionResult.h"
-#include "viewer/TraceModel.h"
-#include "viewer/TraceReader.h"
+#include "viewer/input/TraceModel.h"
+#include "viewer/input/TraceReader.h"
+#include "viewer/load/PluginLoader.h"
+#include "viewer/output/Renderers.h"
+#include "viewer/run/SessionResult.h"
 
 namespace kivo::viewer {
 

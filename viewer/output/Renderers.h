@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "viewer/SessionResult.h"
-#include "viewer/Summary.h"
+#include "viewer/output/Summary.h"
+#include "viewer/run/SessionResult.h"
 
 namespace kivo::viewer {
 

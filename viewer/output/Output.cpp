@@ -2,7 +2,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "viewer/Renderers.h"
+#include "viewer/output/Renderers.h"
 
 namespace kivo::viewer {
 

@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "viewer/SessionResult.h"
+#include "viewer/run/SessionResult.h"
 
 namespace kivo::viewer {
 

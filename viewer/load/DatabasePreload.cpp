@@ -1,13 +1,13 @@
 // The attribute database that the viewer loads for the plug-in, and the check of the sample database's table.
-#include "viewer/DatabasePreload.h"
+#include "viewer/load/DatabasePreload.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "standin/qostdbu/AttributeTable.h"
-#include "viewer/LibraryLoader.h"
-#include "viewer/PluginLoader.h"
+#include "viewer/load/LibraryLoader.h"
+#include "viewer/load/PluginLoader.h"
 
 #if defined(_WIN32)
 #include <windows.h>

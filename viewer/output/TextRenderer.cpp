@@ -14,8 +14,8 @@
 #include <windows.h>
 #endif
 
-#include "viewer/Renderers.h"
-#include "viewer/TextForms.h"
+#include "viewer/output/Renderers.h"
+#include "viewer/output/TextForms.h"
 
 namespace kivo::viewer {
 namespace {

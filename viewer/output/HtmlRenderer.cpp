@@ -1,4 +1,4 @@
-// The viewer's HTML output: one self-contained page (no links out) from the template viewer/page/page.html.
+// The viewer's HTML output: one self-contained page (no links out) from the template viewer/output/page/page.html.
 // The calls travel as compact JSON inside the page, written as they come; the page's script draws the rows
 // that are in view and builds a call's pages when it is opened.
 #include <cstring>
@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "viewer/Renderers.h"
-#include "viewer/Summary.h"
-#include "viewer/TextForms.h"
+#include "viewer/output/Renderers.h"
+#include "viewer/output/Summary.h"
+#include "viewer/output/TextForms.h"
 
 namespace kivo::viewer {
 

@@ -1,5 +1,5 @@
 // Loading a library from a file, with the system's reason when it fails.
-#include "viewer/LibraryLoader.h"
+#include "viewer/load/LibraryLoader.h"
 
 #if defined(_WIN32)
 #include <windows.h>

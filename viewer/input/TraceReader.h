@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "viewer/TraceModel.h"
+#include "viewer/input/TraceModel.h"
 
 namespace kivo::viewer {
 
@@ -48,9 +48,6 @@ using tTraceInput = std::function<std::size_t(char* buffer, std::size_t size)>;
 // no more than one call's text. Syntax faults of the whole file, and faults of the trace's top level, are
 // thrown here as TraceError; the faults inside a call are found by DecodeCall.
 void ReadTrace(const tTraceInput& input, const tTraceHandler& handler);
-
-// The input of ReadTrace from an open file (standard input too), read as it arrives.
-tTraceInput FileInput(std::FILE* file);
 
 // One call's text, checked, into the trace model; throws TraceError with the call's number and path, or the
 // line and column in the file. Safe to call from several threads at once.

@@ -1,12 +1,12 @@
 // The version of a plug-in, from the mark in its file.
-#include "viewer/PluginVersion.h"
+#include "viewer/load/PluginVersion.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "KivoVersion.h"
-#include "viewer/LibraryLoader.h"
-#include "viewer/PluginLoader.h"
+#include "viewer/load/LibraryLoader.h"
+#include "viewer/load/PluginLoader.h"
 
 namespace kivo::viewer {
 namespace {
