@@ -58,7 +58,8 @@ struct tParser {
                      "the number of calls and failing calls, per function and per status, instead of the calls "
                      "(an HTML page always shows it, above its calls)");
         app.add_flag("--errors", options.filter.errors, "only the calls shown as failing")->group("Filters");
-        app.add_option("--name", names, "calls whose name matches the pattern (* and ?); repeated: any of them")
+        app.add_option("--name", names, "calls whose name holds the text, or with * and ? matches the whole pattern (acqGet*); repeated: any "
+              "of them")
             ->type_name("GLOB")->expected(1)->allow_extra_args(false)
             ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)->group("Filters");
         app.add_option("--calls", ranges, "calls by number: 15, 100-200, 5000-; repeated: any of them")
