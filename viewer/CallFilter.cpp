@@ -67,6 +67,20 @@ tCallRange ParseCallRange(const std::string& text) {
     return tCallRange{*first, *last};
 }
 
+std::string ParseStatus(const std::string& text) {
+    const bool negative = !text.empty() && text[0] == '-';
+    const std::string digits = negative ? text.substr(1) : text;
+    const bool decimal = !digits.empty() && digits.size() <= 10 &&
+                         std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+                         (digits[0] != '0' || (digits.size() == 1 && !negative));
+    if (decimal) {
+        const long long value = std::stoll(text);
+        if (value >= -2147483648LL && value <= 2147483647LL) return text;
+    }
+    throw FilterError("--status takes a status in decimal as the status page shows it (0, -1017, 1003), not \"" +
+                      text + "\"");
+}
+
 bool MatchesGlob(const std::string& pattern, const std::string& name) {
     const std::u32string glob = Characters(pattern);
     const std::u32string text = Characters(name);

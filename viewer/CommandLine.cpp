@@ -65,7 +65,7 @@ struct tParser {
         app.add_option("--calls", ranges, "calls by number: 15, 100-200, 5000-; repeated: any of them")
             ->type_name("RANGE")->expected(1)->allow_extra_args(false)
             ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)->group("Filters");
-        Value("--status", status, "calls whose status is this text (-1001)")->type_name("N")->group("Filters");
+        Value("--status", status, "calls whose status is this decimal number (-1001)")->type_name("N")->group("Filters");
         Value("--find", find,
               "calls in whose description, parameter values or status description the text occurs")
             ->type_name("TEXT")->group("Filters");
@@ -162,7 +162,13 @@ tOptions ParseCommandLine(int argc, const char* const* argv) {
             throw tUsageError{error.what()};
         }
     }
-    if (parser.app.count("--status") > 0) options.filter.status = parser.status;
+    if (parser.app.count("--status") > 0 && !parser.status.empty()) {
+        try {
+            options.filter.status = ParseStatus(parser.status);
+        } catch (const FilterError& error) {
+            throw tUsageError{error.what()};
+        }
+    }
     if (parser.app.count("--find") > 0) options.filter.find = parser.find;
     for (const std::vector<std::string>* values : {&parser.names, &parser.ranges}) {
         for (const std::string& value : *values) {

@@ -14,6 +14,7 @@ using kivo::viewer::FilterError;
 using kivo::viewer::MatchesGlob;
 using kivo::viewer::MatchesName;
 using kivo::viewer::ParseCallRange;
+using kivo::viewer::ParseStatus;
 using kivo::viewer::StatusText;
 using kivo::viewer::tCallFilter;
 using kivo::viewer::tCallResult;
@@ -100,6 +101,18 @@ TEST(CallFilter, MalformedRangesAreRefused) {
                              "9999999999", "2,4"}) {
         SCOPED_TRACE(std::string("\"") + text + "\"");
         EXPECT_THROW(ParseCallRange(text), FilterError);
+    }
+}
+
+TEST(CallFilter, AStatusIsADecimalNumberAsThePageShowsIt) {
+    for (const char* text : {"0", "-1017", "1003", "-2147483648", "2147483647", "7"}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(ParseStatus(text), text);
+    }
+    for (const char* text : {"", "0x0", "+0", "-0", " -1017", "-1017 ", "007", "-", "1e3", "2147483648",
+                             "-2147483649", "12345678901", "1,003", "abc"}) {
+        SCOPED_TRACE(std::string("\"") + text + "\"");
+        EXPECT_THROW(ParseStatus(text), FilterError);
     }
 }
 
