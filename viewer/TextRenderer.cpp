@@ -226,8 +226,10 @@ public:
         ++count;  // only a call that is in both
     }
 
-    // After a fault too, the calls before it are shown.
-    void End(Output& out, bool) override {
+    // After a fault too, the calls before it are shown; a fault before the first call leaves the output
+    // empty, so that no count of calls reads as a trace without any.
+    void End(Output& out, bool complete) override {
+        if (!complete && count == 0) return;
         out.Write("Calls (" + std::to_string(count) + ")\n");
         list.CopyTo(out);
         pages.CopyTo(out);
