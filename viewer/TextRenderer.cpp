@@ -50,7 +50,8 @@ private:
             list += "\x1b[38;2;" + std::to_string(call.color & 0xFF) + ';' + std::to_string((call.color >> 8) & 0xFF) +
                     ';' + std::to_string((call.color >> 16) & 0xFF) + 'm';
         }
-        AppendVisible(list, call.description);
+        // A call without records has no description: the host's list then shows the function's name.
+        AppendVisible(list, call.description.empty() ? call.name : call.description);
         if (!call.statusColumn.empty()) {
             list += "  = ";
             AppendVisible(list, call.statusColumn);

@@ -181,6 +181,12 @@ def main():
             marked_html = f.read()
         check("<title>acq&lt;b&gt;&amp;amp.json</title>" in marked_html, "marked: the title is not escaped")
 
+        # A call without records: its line shows the function's name.
+        bare_trace = os.path.join(work, "bare.json")
+        with open(bare_trace, "w", encoding="utf-8") as f:
+            json.dump({"calls": [{"name": "acqCloseSession"}]}, f)
+        bare = page("bare.html", bare_trace)
+
         browser = Browser(work)
         try:
             long_result = browser.load(long_page, "#name=*a*a*a*a*a*a*a*a*a*b", timeout=60)
@@ -191,6 +197,7 @@ def main():
             "patterns": (patterns, ""),
             "ampersand": (ampersand, ""),
             "marked": (marked, ""),
+            "bare": (bare, ""),
             "acq": (acq, ""),
             "errors": (acq, "#errors"),
             "name": (acq, "#name=acqGet*"),
@@ -249,6 +256,9 @@ def main():
         check(seen == {"hash": "#find=A%26B", "box": "A&B", "rows": [8]}, "ampersand: %r" % seen)
         check(results["marked"][1].get("title", "").strip() == "acq<b>&amp.json",
               "marked: the title reads %r" % results["marked"][1].get("title"))
+
+        check([row["text"] for row in results["bare"][0]] == ["1acqCloseSession"],
+              "bare: the line of a call without records reads %r" % [row["text"] for row in results["bare"][0]])
 
         # The whole small session, its summary and its colours.
         rows, texts, hidden, _ = results["acq"]
