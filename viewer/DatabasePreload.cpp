@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "format/AttributeDatabaseEntries.h"
 #include "standin/qostdbu/AttributeTable.h"
 #include "viewer/LibraryLoader.h"
 #include "viewer/PluginLoader.h"
@@ -49,6 +50,14 @@ DatabasePreload::DatabasePreload(const std::string& path) {
     // Its own dependencies may lie beside it, as on a host installation.
     library = LoadLibraryFile(path, eDependencies::kBesideLibrary, reason);
     if (library == nullptr) throw DatabaseError("cannot load the attribute database " + path + ": " + reason);
+    // The plug-in would pass over a library without both entry points and show numbers without a word.
+    for (const char* entry : {kAttributeNameEntryName, kEnumStringEntryName}) {
+        if (LibrarySymbol(library, entry) != nullptr) continue;
+        FreeLibraryFile(library);
+        library = nullptr;
+        throw DatabaseError("attribute database " + path + " has no entry point " + entry +
+                            ": it is not an attribute database");
+    }
 }
 
 DatabasePreload::~DatabasePreload() { FreeLibraryFile(library); }
