@@ -7,12 +7,14 @@
 
 #include "format/AttributeDatabaseEntries.h"
 #include "standin/qostdbu/AttributeTable.h"
+#include "standin/qostdbu/EntryPoints.h"
 #include "viewer/LibraryLoader.h"
 #include "viewer/PluginLoader.h"
 
 #if defined(_WIN32)
 #include <windows.h>
 #else
+#include <dlfcn.h>
 #include <sys/stat.h>
 #endif
 
@@ -62,11 +64,27 @@ DatabasePreload::DatabasePreload(const std::string& path) {
 
 DatabasePreload::~DatabasePreload() { FreeLibraryFile(library); }
 
-bool DatabaseLoaded() { return IsLibraryLoaded("qostdbu"); }
+tLoadedDatabase LoadedDatabase() {
+    tLoadedDatabase found;
+#if defined(_WIN32)
+    void* module = reinterpret_cast<void*>(GetModuleHandleA(kDatabaseFile));
+#else
+    void* module = dlopen(kDatabaseFile, RTLD_NOW | RTLD_NOLOAD);
+#endif
+    if (module == nullptr) return found;
+    found.loaded = true;
+    found.file = LibraryFilePath(module);
+    found.answersFromTable = LibrarySymbol(module, kTableReaderMarkName) != nullptr;
+#if !defined(_WIN32)
+    dlclose(module);  // RTLD_NOLOAD took a reference of its own
+#endif
+    return found;
+}
 
-std::string NoDatabaseWarning() {
-    return "no attribute database (qostdbu) was found: attributes and their values show as numbers; name "
-           "one with --database PATH";
+std::string NoDatabaseWarning(const std::string& table) {
+    return "no attribute database (qostdbu) was found: attributes and their values show as numbers" +
+           (table.empty() ? std::string() : ", and the attribute table " + table + " was not read") +
+           "; name one with --database PATH";
 }
 
 void CheckAttributeTable(const std::string& path) {
