@@ -181,6 +181,26 @@ def main():
             marked_html = f.read()
         check("<title>acq&lt;b&gt;&amp;amp.json</title>" in marked_html, "marked: the title is not escaped")
 
+        # 100,000 calls all open are taller than a browser lays out: the end of the list is still reached,
+        # by scrolling to the bottom and by the keyboard.
+        huge_trace = os.path.join(work, "huge.json")
+        subprocess.run([sys.executable, make_large, "--calls", "100000", huge_trace], check=True)
+        huge_page = page("huge.html", huge_trace)
+        in_view = ("function inView(){return Array.prototype.filter.call(document.querySelectorAll('#list .call'),"
+                   "function(e){var r=e.getBoundingClientRect();return r.bottom>0&&r.top<window.innerHeight;})"
+                   ".map(function(e){return Number(e.dataset.number);});}")
+        huge_scroll = with_script(huge_page, "huge-scroll.html", results_script(
+            in_view + "document.getElementById('open-all').click();"
+            "out.height=document.documentElement.scrollHeight;"
+            "window.scrollTo(0,document.documentElement.scrollHeight);"
+            "setTimeout(function(){out.shown=inView();out.open=document.querySelectorAll('#list .call.open').length;"
+            "var pre=document.createElement('pre');pre.id='test-results';pre.textContent=JSON.stringify(out);"
+            "document.body.appendChild(pre);},500);return;"))
+        huge_keys = with_script(huge_page, "huge-keys.html", results_script(
+            in_view + "document.getElementById('open-all').click();"
+            "document.dispatchEvent(new KeyboardEvent('keydown',{key:'ArrowUp',bubbles:true}));"
+            "out.shown=inView();"))
+
         # A call without records: its line shows the function's name.
         bare_trace = os.path.join(work, "bare.json")
         with open(bare_trace, "w", encoding="utf-8") as f:
@@ -198,6 +218,8 @@ def main():
             "ampersand": (ampersand, ""),
             "marked": (marked, ""),
             "bare": (bare, ""),
+            "huge-scroll": (huge_scroll, ""),
+            "huge-keys": (huge_keys, ""),
             "acq": (acq, ""),
             "errors": (acq, "#errors"),
             "name": (acq, "#name=acqGet*"),
@@ -257,6 +279,11 @@ def main():
         check(results["marked"][1].get("title", "").strip() == "acq<b>&amp.json",
               "marked: the title reads %r" % results["marked"][1].get("title"))
 
+        seen = test_results("huge-scroll")
+        check(seen is not None and seen["height"] < 30000000 and 100000 in seen["shown"] and seen["open"] > 0,
+              "huge-scroll: at the bottom of 100,000 open calls %r" % seen)
+        seen = test_results("huge-keys")
+        check(seen is not None and 100000 in seen["shown"], "huge-keys: the last call by the keyboard %r" % seen)
         check([row["text"] for row in results["bare"][0]] == ["1acqCloseSession"],
               "bare: the line of a call without records reads %r" % [row["text"] for row in results["bare"][0]])
 
