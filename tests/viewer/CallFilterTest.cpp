@@ -185,6 +185,19 @@ TEST(CallFilter, RangesReachCallsFromOneHundredThousandUp) {
     }
 }
 
+// The status page is what --status reads when the call has one, whatever the list's column says.
+TEST(CallFilter, StatusOfACallWithAStatusPageIsThePagesNotTheColumn) {
+    tCallResult call = Call(1, "acqRead", true, "-1017");
+    call.statusColumn = "1003";
+    EXPECT_EQ(StatusText(call), "-1017");
+    tCallFilter page;
+    page.status = "-1017";
+    EXPECT_TRUE(page.Accepts(call));
+    tCallFilter column;
+    column.status = "1003";
+    EXPECT_FALSE(column.Accepts(call)) << "the list's status column is not the call's status";
+}
+
 TEST(CallFilter, StatusOfACallWithoutStatusPageIsItsStatusColumn) {
     tCallResult call = Call(1, "acqEnd", false, "");
     call.hasOutputPage = false;
