@@ -80,11 +80,13 @@ void NarrowText::CopyFrom(const char* text, uint32_t length) {
 }
 
 NarrowText& NarrowText::Assign(const char* data, uint32_t length) {
+    // The text's own start, whatever the length: nothing is read and nothing lost, so a caller that hands
+    // back Data() with a count of its own leaves the text as it was.
+    if (begin_ != nullptr && data == begin_) {
+        return *this;
+    }
     if (data == nullptr) {
         length = 0;
-    }
-    if (begin_ != nullptr && data == begin_ && length == Size()) {
-        return *this;
     }
     // Data that starts in this block must end within the text: the bytes behind it are the NUL and what
     // the block held before, and past the block lies another's memory.

@@ -25,9 +25,10 @@ public:
     ~NarrowText();
 
     // Replaces the text with the length bytes at data (null: the empty text), which may lie inside this
-    // text. The block is kept unless it is too small or more than twice too large. Throws std::bad_alloc
-    // or exception::OutOfRange, leaving the text as it was, when a new block cannot be had, and
-    // exception::OutOfRange when data inside this block runs past the end of the text.
+    // text; data at the text's own start (Data()) leaves it as it is, whatever the length. The block is kept
+    // unless it is too small or more than twice too large. Throws std::bad_alloc or exception::OutOfRange,
+    // leaving the text as it was, when a new block cannot be had, and exception::OutOfRange when data that
+    // starts elsewhere inside this block runs past the end of the text.
     NarrowText& Assign(const char* data, uint32_t length);
 
     const char* Data() const noexcept { return begin_; }

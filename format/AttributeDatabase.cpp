@@ -1,6 +1,7 @@
 // The binding to the attribute database library: loaded whole or not at all, released at the end.
 #include "format/AttributeDatabase.h"
 
+#include "format/AttributeDatabaseEntries.h"
 #include "format/SystemLibrarySearch.h"
 
 bool CAttributeDatabase::Bind() {
@@ -8,9 +9,9 @@ bool CAttributeDatabase::Bind() {
     library = LoadSystemLibrary("qostdbu");
     if (library == nullptr) return false;
     getAttributeName = reinterpret_cast<tAttributeDatabaseEntry>(
-        reinterpret_cast<void*>(GetProcAddress(library, "getAttributeNameForIDNative")));
+        reinterpret_cast<void*>(GetProcAddress(library, kAttributeNameEntryName)));
     getEnumString = reinterpret_cast<tAttributeDatabaseEntry>(
-        reinterpret_cast<void*>(GetProcAddress(library, "getEnumStringForValueNative")));
+        reinterpret_cast<void*>(GetProcAddress(library, kEnumStringEntryName)));
     if (getAttributeName != nullptr && getEnumString != nullptr) {
         bound = true;
         return true;

@@ -108,8 +108,9 @@ void Reassign(FuzzInput& in) {
             expected.assign(text.Data() + from, length);
             text.Assign(text.Data() + from, length);
         } else if (choice == 2) {
+            // Its own start, with any length: the text stays as it is.
             expected.assign(text.Data(), text.Size());
-            text.Assign(text.Data(), text.Size());
+            text.Assign(text.Data(), in.Byte());
         } else {
             text.Assign(nullptr, in.Byte());
         }

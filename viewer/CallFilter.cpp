@@ -18,6 +18,30 @@ std::optional<int> ParseNumber(const std::string& text) {
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+// The characters of UTF-8 text, so that '?' stands for one character however many bytes it takes, as it
+// does in the page's script; a byte that starts no character stands for itself.
+std::u32string Characters(const std::string& text) {
+    std::u32string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3
+                                 : (lead & 0xF8) == 0xF0 ? 4 : 0;
+        bool whole = length != 0 && i + length <= text.size();
+        for (std::size_t k = 1; whole && k < length; ++k) whole = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
+        if (!whole) {
+            out += static_cast<char32_t>(0x110000 + lead);  // no character: it matches only the same byte
+            ++i;
+            continue;
+        }
+        char32_t c = length == 1 ? lead : length == 2 ? (lead & 0x1F) : length == 3 ? (lead & 0x0F) : (lead & 0x07);
+        for (std::size_t k = 1; k < length; ++k) c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        out += c;
+        i += length;
+    }
+    return out;
+}
+
 bool AnyContains(const std::vector<std::string>& texts, const std::string& part) {
     return std::any_of(texts.begin(), texts.end(), [&](const std::string& text) { return Contains(text, part); });
 }
@@ -43,26 +67,49 @@ tCallRange ParseCallRange(const std::string& text) {
     return tCallRange{*first, *last};
 }
 
+std::string ParseStatus(const std::string& text) {
+    const bool negative = !text.empty() && text[0] == '-';
+    const std::string digits = negative ? text.substr(1) : text;
+    const bool decimal = !digits.empty() && digits.size() <= 10 &&
+                         std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+                         (digits[0] != '0' || (digits.size() == 1 && !negative));
+    if (decimal) {
+        const long long value = std::stoll(text);
+        if (value >= -2147483648LL && value <= 2147483647LL) return text;
+    }
+    throw FilterError("--status takes a status in decimal as the status page shows it (0, -1017, 1003), not \"" +
+                      text + "\"");
+}
+
 bool MatchesGlob(const std::string& pattern, const std::string& name) {
-    // Iterative matching with one backtrack point: the last '*' seen.
+    const std::u32string glob = Characters(pattern);
+    const std::u32string text = Characters(name);
+    // Two pointers and the last '*' seen: on a mismatch the star takes one more character and the rest of
+    // the pattern is tried from there. No earlier star is ever revisited, so the time is at most
+    // len(name) * len(pattern) and the memory constant.
     std::size_t p = 0, n = 0;
-    std::size_t star = std::string::npos, resume = 0;
-    while (n < name.size()) {
-        if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == name[n])) {
-            ++p;
-            ++n;
-        } else if (p < pattern.size() && pattern[p] == '*') {
+    std::size_t star = std::u32string::npos, resume = 0;
+    while (n < text.size()) {
+        if (p < glob.size() && glob[p] == U'*') {
             star = p++;
             resume = n;
-        } else if (star != std::string::npos) {
+        } else if (p < glob.size() && (glob[p] == U'?' || glob[p] == text[n])) {
+            ++p;
+            ++n;
+        } else if (star != std::u32string::npos) {
             p = star + 1;
             n = ++resume;
         } else {
             return false;
         }
     }
-    while (p < pattern.size() && pattern[p] == '*') ++p;
-    return p == pattern.size();
+    while (p < glob.size() && glob[p] == U'*') ++p;
+    return p == glob.size();
+}
+
+bool MatchesName(const std::string& pattern, const std::string& name) {
+    if (pattern.find_first_of("*?") == std::string::npos) return Contains(name, pattern);
+    return MatchesGlob(pattern, name);
 }
 
 const std::string& StatusText(const tCallResult& call) {
@@ -72,7 +119,7 @@ const std::string& StatusText(const tCallResult& call) {
 bool tCallFilter::Accepts(const tCallResult& call) const {
     if (errors && !call.error) return false;
     if (!names.empty() && std::none_of(names.begin(), names.end(), [&](const std::string& pattern) {
-            return MatchesGlob(pattern, call.name);
+            return MatchesName(pattern, call.name);
         })) {
         return false;
     }

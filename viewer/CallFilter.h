@@ -28,8 +28,18 @@ public:
 // "15", "100-200" or "5000-"; throws FilterError for anything else.
 tCallRange ParseCallRange(const std::string& text);
 
-// Shell-style pattern over the whole name: '*' any run of characters, '?' one character.
+// A status as the status page shows it: a 32-bit number in decimal, without a sign before a positive one
+// or zeros before its digits ("0", "-1017", "1003"); throws FilterError for anything else, which could
+// match no call.
+std::string ParseStatus(const std::string& text);
+
+// A shell pattern over the whole name: '*' any run of characters, '?' one character, every other character
+// only itself (a '*' or '?' in the name is matched by the wildcards like any other character).
 bool MatchesGlob(const std::string& pattern, const std::string& name);
+
+// The rule of --name and of the page's name box: a pattern without '*' or '?' matches any part of the name
+// (as grep does); with them it must match the whole name (as the shell does).
+bool MatchesName(const std::string& pattern, const std::string& name);
 
 // The status a call returned as its pages show it (the status page, else the call list's status
 // column); empty for a call without one.

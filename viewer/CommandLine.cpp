@@ -58,13 +58,14 @@ struct tParser {
                      "the number of calls and failing calls, per function and per status, instead of the calls "
                      "(an HTML page always shows it, above its calls)");
         app.add_flag("--errors", options.filter.errors, "only the calls shown as failing")->group("Filters");
-        app.add_option("--name", names, "calls whose name matches the pattern (* and ?); repeated: any of them")
+        app.add_option("--name", names, "calls whose name holds the text, or with * and ? matches the whole pattern (acqGet*); repeated: any "
+              "of them")
             ->type_name("GLOB")->expected(1)->allow_extra_args(false)
             ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)->group("Filters");
         app.add_option("--calls", ranges, "calls by number: 15, 100-200, 5000-; repeated: any of them")
             ->type_name("RANGE")->expected(1)->allow_extra_args(false)
             ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)->group("Filters");
-        Value("--status", status, "calls whose status is this text (-1001)")->type_name("N")->group("Filters");
+        Value("--status", status, "calls whose status is this decimal number (-1001)")->type_name("N")->group("Filters");
         Value("--find", find,
               "calls in whose description, parameter values or status description the text occurs")
             ->type_name("TEXT")->group("Filters");
@@ -161,7 +162,13 @@ tOptions ParseCommandLine(int argc, const char* const* argv) {
             throw tUsageError{error.what()};
         }
     }
-    if (parser.app.count("--status") > 0) options.filter.status = parser.status;
+    if (parser.app.count("--status") > 0 && !parser.status.empty()) {
+        try {
+            options.filter.status = ParseStatus(parser.status);
+        } catch (const FilterError& error) {
+            throw tUsageError{error.what()};
+        }
+    }
     if (parser.app.count("--find") > 0) options.filter.find = parser.find;
     for (const std::vector<std::string>* values : {&parser.names, &parser.ranges}) {
         for (const std::string& value : *values) {

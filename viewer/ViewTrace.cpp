@@ -109,7 +109,7 @@ struct tFileCloser {
 
 }  // namespace
 
-int ViewTrace(const tViewRequest& request) {
+int ViewTrace(const tOptions& request) {
     const auto start = std::chrono::steady_clock::now();
     Progress progress;
     // A message goes on a line of its own, never behind the progress line.
@@ -170,8 +170,8 @@ int ViewTrace(const tViewRequest& request) {
     std::size_t written = 0;
     try {
         // Loaded before the plug-in and released after it.
-        const DatabasePreload database(request.databasePath);
-        const Plugin plugin(request.pluginPath);
+        const DatabasePreload database(request.database);
+        const Plugin plugin(request.plugin);
         tSessionOptions options;
         options.jobs = request.jobs == 0 ? DefaultJobs() : request.jobs;
         RunSession(plugin, input, shown, out, options, [&](std::size_t done) {
@@ -180,7 +180,15 @@ int ViewTrace(const tViewRequest& request) {
         });
         progress.Clear();
         // Asked while the plug-in, which holds the database it bound, is still loaded.
-        if (written > 0 && !DatabaseLoaded()) fail(NoDatabaseWarning());
+        if (written > 0) {
+            const tLoadedDatabase loaded = LoadedDatabase();
+            if (!loaded.loaded) {
+                fail(NoDatabaseWarning(request.attributes));
+            } else if (!loaded.answersFromTable && !request.attributes.empty()) {
+                fail("the attribute table " + request.attributes + " was not read: the attribute database " +
+                     loaded.file + " reads no table (only the sample database does)");
+            }
+        }
     } catch (const TraceError& error) {
         fail(traceName + ": " + error.what());
         return kExitBadInput;

@@ -58,18 +58,10 @@ int Run(const tOptions& options) {
     }
     if (!attributes.empty()) SetAttributeTable(attributes);
 
-    tViewRequest request;
-    request.trace = options.trace;
-    request.format = options.format;
-    request.color = options.color;
-    request.pluginPath = options.plugin.empty() ? DefaultPluginPath() : options.plugin;
-    request.databasePath = options.database.empty() ? SampleDatabasePath() : options.database;
-    request.jobs = options.jobs;
-    request.summary = options.summary;
-    request.filter = options.filter;
-    request.parseOnly = options.parseOnly;
-    request.timings = options.timings;
-    return ViewTrace(request);
+    tOptions resolved = options;
+    if (resolved.plugin.empty()) resolved.plugin = DefaultPluginPath();
+    if (resolved.database.empty()) resolved.database = SampleDatabasePath();
+    return ViewTrace(resolved);
 }
 
 }  // namespace

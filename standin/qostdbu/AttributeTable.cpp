@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -61,6 +62,15 @@ std::string Element(const std::string& where, std::size_t index) {
     return where + "[" + std::to_string(index) + "]";
 }
 
+// A field of no known name is a fault, as in a trace: a misspelt field never silently takes its default.
+void CheckFields(const nlohmann::json& item, const std::string& where, std::initializer_list<const char*> known) {
+    for (const auto& field : item.items()) {
+        bool found = false;
+        for (const char* name : known) found = found || field.key() == name;
+        if (!found) throw tTableFault{where.empty() ? field.key() : Member(where, field.key().c_str()), "unknown field"};
+    }
+}
+
 tNames ReadNames(const nlohmann::json& item, const std::string& where) {
     const auto name = item.find("name");
     if (name == item.end()) throw tTableFault{Member(where, "name"), "required field is missing"};
@@ -92,6 +102,7 @@ uint32_t ReadRequiredNumber(const nlohmann::json& item, const char* field, const
 // broken table is noticed rather than half used. An ID or value listed twice keeps its first names.
 tTable ReadTable(const nlohmann::json& document) {
     if (!document.is_object()) throw tTableFault{"the table", "expected an object"};
+    CheckFields(document, "", {"attributes"});
     const auto attributes = document.find("attributes");
     if (attributes == document.end()) throw tTableFault{"attributes", "required field is missing"};
     if (!attributes->is_array()) throw tTableFault{"attributes", "expected an array"};
@@ -100,6 +111,7 @@ tTable ReadTable(const nlohmann::json& document) {
         const nlohmann::json& item = (*attributes)[i];
         const std::string where = Element("attributes", i);
         if (!item.is_object()) throw tTableFault{where, "expected an object"};
+        CheckFields(item, where, {"id", "name", "graphicalName", "values"});
         const uint32_t number = ReadRequiredNumber(item, "id", where);
         tAttribute attribute;
         attribute.names = ReadNames(item, where);
@@ -110,6 +122,7 @@ tTable ReadTable(const nlohmann::json& document) {
                 const nlohmann::json& member = (*values)[k];
                 const std::string memberWhere = Element(Member(where, "values"), k);
                 if (!member.is_object()) throw tTableFault{memberWhere, "expected an object"};
+                CheckFields(member, memberWhere, {"value", "name", "graphicalName"});
                 const uint32_t memberValue = ReadRequiredNumber(member, "value", memberWhere);
                 attribute.values.emplace(memberValue, ReadNames(member, memberWhere));
             }

@@ -7,3 +7,7 @@
 #else
 #  define QOSTDBU_EXPORT __attribute__((visibility("default")))
 #endif
+
+// The export by which a program that loaded a qostdbu tells a build of this stand-in, which answers from a
+// table, from a driver's own database, which reads none.
+constexpr const char kTableReaderMarkName[] = "qostdbuAnswersFromTable";

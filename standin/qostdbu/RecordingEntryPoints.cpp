@@ -86,3 +86,6 @@ extern "C" QOSTDBU_EXPORT void qostdbuForceStatus(int32_t status) {
     std::lock_guard<std::mutex> lock(Guard());
     forcedStatus = status;
 }
+
+// Marks a database that answers from a table (see kTableReaderMarkName).
+extern "C" QOSTDBU_EXPORT int32_t qostdbuAnswersFromTable() { return 1; }

@@ -19,3 +19,6 @@ extern "C" QOSTDBU_EXPORT int32_t getEnumStringForValueNative(int32_t interfaceF
                                      interfaceFlag, name, capacity);
 }
 #endif
+
+// Marks a database that answers from a table (see kTableReaderMarkName).
+extern "C" QOSTDBU_EXPORT int32_t qostdbuAnswersFromTable() { return 1; }

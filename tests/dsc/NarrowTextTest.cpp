@@ -242,7 +242,17 @@ TEST_F(NarrowTextAssign, KeepsTheBlockUnlessTooSmallOrTwiceTooLarge) {
     }
 }
 
-TEST_F(NarrowTextAssign, OwnDataChangesNothing) {
+TEST_F(NarrowTextAssign, OwnDataChangesNothingWhateverTheLength) {
+    // Shorter, the same, longer than the text, beyond its block, and beyond 32 bits' worth of blocks.
+    for (const uint32_t length : {0u, 5u, 39u, 40u, 41u, 1000u, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(testing::Message() << length << " characters from the text's own start");
+        NarrowText text(std::string(40, 'x').c_str());
+        const char* block = text.Data();
+        EXPECT_NO_THROW(text.Assign(text.Data(), length));
+        EXPECT_EQ(text.Data(), block);
+        ExpectText(text, std::string(40, 'x'));
+        EXPECT_EQ(text.Capacity(), 40u);
+    }
     const char* block = forty_.Data();
     forty_.Assign(forty_.Data(), forty_.Size());
     EXPECT_EQ(forty_.Data(), block);
@@ -267,8 +277,7 @@ TEST(NarrowTextAssignOverlap, DataInsideTheTextComesOutRight) {
         {10, 30, digits.substr(10, 30), 40},
         {30, 10, "0123456789", 10},          // the block shrinks while the data lies in it
         {1, 3, "123", 3},
-        {0, 5, "01234", 5},                  // the text's own start, shorter
-        {0, 25, digits.substr(0, 25), 40},
+        {39, 1, "9", 1},                     // the last character
         {40, 0, "", 0},                      // the empty text at its end
     };
     for (const Case& c : cases) {
@@ -287,11 +296,11 @@ TEST(NarrowTextAssignOverlap, DataInsideTheBlockPastTheTextThrowsAndKeepsTheText
         uint32_t length;
     };
     const Case cases[] = {
-        {3, 0, 10},   // past the block
-        {3, 0, 4},    // the NUL behind the text
+        {3, 1, 10},   // past the block
+        {3, 1, 3},    // the NUL behind the text
         {3, 2, 2},
         {3, 3, 1},
-        {6, 0, 6},    // the block's old bytes behind the text
+        {6, 1, 5},    // the block's old bytes behind the text
         {6, 2, 3},
         {6, 4, 1},    // starts behind the text
         {6, 3, 3},

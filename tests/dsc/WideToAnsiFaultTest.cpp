@@ -1,4 +1,5 @@
-// WideToAnsi when the system's conversion fails after its size pass succeeded: the block it took goes back.
+// WideToAnsi when the system's conversion fails: in its size pass nothing is taken, after it the block it
+// took goes back; either way the system's error goes on.
 // Natively the program stands in front of the compatibility layer's conversion and task allocator, which
 // it can make fail and whose blocks it counts; the system's own cannot be replaced that way.
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 namespace {
 
 thread_local bool failTheNextConversionPass = false;
+thread_local bool failTheNextSizePass = false;
 thread_local long blocksOut = 0;
 
 template <typename T>
@@ -34,6 +36,11 @@ extern "C" int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWCH wide, int 
     if (failTheNextConversionPass && narrowSize != 0) {
         failTheNextConversionPass = false;
         SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    if (failTheNextSizePass && narrowSize == 0) {
+        failTheNextSizePass = false;
+        SetLastError(ERROR_NO_UNICODE_TRANSLATION);
         return 0;
     }
     return convert(codePage, flags, wide, wideCount, narrow, narrowSize, defaultChar, usedDefaultChar);
@@ -80,5 +87,22 @@ TEST(WideToAnsi, AFailedConversionPassReturnsItsBlock) {
     }
     EXPECT_FALSE(failTheNextConversionPass) << "the conversion pass was never made";
     EXPECT_EQ(blocksOut, before) << "the block of the failed conversion was kept";
+#endif
+}
+
+TEST(WideToAnsi, AFailedSizePassTakesNoBlockAndPassesTheErrorOn) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "the system's conversion cannot be made to fail here";
+#else
+    const long before = blocksOut;
+    failTheNextSizePass = true;
+    try {
+        qo::dsc::osdep::WideToAnsi(u"rack0/in0", 9, "");
+        ADD_FAILURE() << "a failed size pass must throw";
+    } catch (const qo::dsc::osdep::WinError& error) {
+        EXPECT_EQ(error.GetNativeError(), static_cast<DWORD>(ERROR_NO_UNICODE_TRANSLATION));
+    }
+    EXPECT_FALSE(failTheNextSizePass) << "the size pass was never made";
+    EXPECT_EQ(blocksOut, before) << "a block was taken, or kept, for a text whose size is unknown";
 #endif
 }

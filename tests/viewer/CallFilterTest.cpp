@@ -1,14 +1,20 @@
 // The viewer's call filters: name patterns, number ranges, and which calls each condition lets through.
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "viewer/CallFilter.h"
 
 using kivo::viewer::FilterError;
 using kivo::viewer::MatchesGlob;
+using kivo::viewer::MatchesName;
 using kivo::viewer::ParseCallRange;
+using kivo::viewer::ParseStatus;
 using kivo::viewer::StatusText;
 using kivo::viewer::tCallFilter;
 using kivo::viewer::tCallResult;
@@ -39,35 +45,37 @@ std::vector<int> Passed(const tCallFilter& filter, const std::vector<tCallResult
 
 }  // namespace
 
-TEST(CallFilter, GlobMatchesTheWholeName) {
-    struct tCase {
-        const char* pattern;
-        const char* name;
-        bool matches;
-    } cases[] = {
-        {"acqGet*", "acqGetChannelProperty", true},
-        {"acqGet*", "acqSetChannelProperty", false},
-        {"acqGet*", "xacqGetChannelProperty", false},
-        {"acqBegin", "acqBegin", true},
-        {"acqBegin", "acqBeginX", false},
-        {"acqBegin", "acqBegi", false},
-        {"*Property", "acqGetClockProperty", true},
-        {"*Property", "acqGetClockPropertyList", false},
-        {"acq*Clock*", "acqSetClockProperty", true},
-        {"acq*Clock*", "acqSetChannelProperty", false},
-        {"acq?nd", "acqEnd", true},
-        {"acq?nd", "acqnd", false},
-        {"*", "", true},
-        {"", "", true},
-        {"", "acqEnd", false},
-        {"a*b*c", "aXbYbZc", true},
-        {"a*b*c", "aXbYc d", false},
-        {"**End", "acqEnd", true},
-    };
-    for (const tCase& c : cases) {
-        SCOPED_TRACE(std::string(c.pattern) + " against " + c.name);
-        EXPECT_EQ(MatchesGlob(c.pattern, c.name), c.matches);
+// The cases are those that the page's script is tested with too (browser-test.py): one rule in both.
+TEST(CallFilter, NamePatternsFollowTheOneRule) {
+    const char* path = std::getenv("KIVO_NAME_PATTERNS");
+    ASSERT_NE(path, nullptr) << "KIVO_NAME_PATTERNS names the table of cases";
+    std::ifstream file(path, std::ios::binary);
+    ASSERT_TRUE(file) << "cannot open " << path;
+    const nlohmann::json table = nlohmann::json::parse(file);
+    ASSERT_FALSE(table.at("cases").empty());
+    for (const nlohmann::json& c : table.at("cases")) {
+        const std::string pattern = c.at(0).get<std::string>();
+        const std::string name = c.at(1).get<std::string>();
+        SCOPED_TRACE("\"" + pattern + "\" against \"" + name + "\"");
+        EXPECT_EQ(MatchesName(pattern, name), c.at(2).get<bool>());
     }
+}
+
+TEST(CallFilter, AWildcardPatternMatchesTheWholeName) {
+    EXPECT_TRUE(MatchesGlob("acqBegin", "acqBegin"));
+    EXPECT_FALSE(MatchesGlob("acqBegin", "acqBeginTask")) << "only a pattern without wildcards matches a part";
+    EXPECT_TRUE(MatchesGlob("", ""));
+    EXPECT_FALSE(MatchesGlob("", "acqEnd"));
+}
+
+// Many stars against a long name that almost matches: a backtracking matcher takes exponential time here.
+TEST(CallFilter, ManyStarsOnALongNameFinishQuickly) {
+    const std::string name(100000, 'a');
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(MatchesName("*a*a*a*a*a*a*a*a*a*b", name));
+    EXPECT_TRUE(MatchesName("*a*a*a*a*a*a*a*a*a*a", name));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 2.0) << "the matcher took " << seconds << " s";
 }
 
 TEST(CallFilter, RangesAreANumberTwoEndsOrAnOpenEnd) {
@@ -77,6 +85,8 @@ TEST(CallFilter, RangesAreANumberTwoEndsOrAnOpenEnd) {
         int last;  // 0: open
     } cases[] = {
         {"15", 15, 15}, {"100-200", 100, 200}, {"5000-", 5000, 0}, {"7-7", 7, 7}, {"1", 1, 1},
+        {"100000", 100000, 100000}, {"99999-100001", 99999, 100001}, {"100000-", 100000, 0},
+        {"123456789-", 123456789, 0},
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.text);
@@ -91,6 +101,18 @@ TEST(CallFilter, MalformedRangesAreRefused) {
                              "9999999999", "2,4"}) {
         SCOPED_TRACE(std::string("\"") + text + "\"");
         EXPECT_THROW(ParseCallRange(text), FilterError);
+    }
+}
+
+TEST(CallFilter, AStatusIsADecimalNumberAsThePageShowsIt) {
+    for (const char* text : {"0", "-1017", "1003", "-2147483648", "2147483647", "7"}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(ParseStatus(text), text);
+    }
+    for (const char* text : {"", "0x0", "+0", "-0", " -1017", "-1017 ", "007", "-", "1e3", "2147483648",
+                             "-2147483649", "12345678901", "1,003", "abc"}) {
+        SCOPED_TRACE(std::string("\"") + text + "\"");
+        EXPECT_THROW(ParseStatus(text), FilterError);
     }
 }
 
@@ -124,6 +146,7 @@ TEST(CallFilter, EachConditionAndTheirCombination) {
         {"no condition", none, {1, 2, 3, 4, 5, 6}},
         {"errors", errors(none), {3, 5}},
         {"one name", name(none, "acqGet*"), {2, 5}},
+        {"a part of the name", name(none, "Clock"), {2, 3}},
         {"any of two names", name(name(none, "acqOpen*"), "*Session"), {1, 6}},
         {"one number", calls_(none, "4"), {4}},
         {"a range and an open range", calls_(calls_(none, "2-3"), "6-"), {2, 3, 6}},
@@ -138,12 +161,41 @@ TEST(CallFilter, EachConditionAndTheirCombination) {
         {"errors and a name", name(errors(none), "*Clock*"), {3}},
         {"errors and a range", calls_(errors(none), "4-"), {5}},
         {"name and status", status(name(none, "acqGet*"), "0"), {2}},
+        {"status and text, both hold", find(status(none, "-1017"), "not allowed"), {3}},
+        {"status holds, the text does not", find(status(none, "-1017"), "Rising"), {}},
+        {"the text holds, the status does not", find(status(none, "0"), "not allowed"), {}},
         {"all of them, none left", calls_(name(errors(none), "acqGet*"), "1-4"), {}},
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(Passed(c.filter, calls), c.passed);
     }
+}
+
+TEST(CallFilter, RangesReachCallsFromOneHundredThousandUp) {
+    const std::vector<tCallResult> calls = {Call(99999, "acqRead", false, "0"), Call(100000, "acqRead", false, "0"),
+                                            Call(250001, "acqRead", false, "0")};
+    for (const auto& [range, passed] : std::vector<std::pair<const char*, std::vector<int>>>{
+             {"100000-", {100000, 250001}}, {"100000", {100000}}, {"1-99999", {99999}},
+             {"99999-250000", {99999, 100000}}, {"250001-", {250001}}}) {
+        SCOPED_TRACE(range);
+        tCallFilter filter;
+        filter.ranges.push_back(ParseCallRange(range));
+        EXPECT_EQ(Passed(filter, calls), passed);
+    }
+}
+
+// The status page is what --status reads when the call has one, whatever the list's column says.
+TEST(CallFilter, StatusOfACallWithAStatusPageIsThePagesNotTheColumn) {
+    tCallResult call = Call(1, "acqRead", true, "-1017");
+    call.statusColumn = "1003";
+    EXPECT_EQ(StatusText(call), "-1017");
+    tCallFilter page;
+    page.status = "-1017";
+    EXPECT_TRUE(page.Accepts(call));
+    tCallFilter column;
+    column.status = "1003";
+    EXPECT_FALSE(column.Accepts(call)) << "the list's status column is not the call's status";
 }
 
 TEST(CallFilter, StatusOfACallWithoutStatusPageIsItsStatusColumn) {

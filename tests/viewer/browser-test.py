@@ -2,11 +2,13 @@
 """The viewer's HTML page in a real browser: headless Chromium loads a page with a fragment, runs its script,
 and the test reads the document it leaves (--dump-dom) and the console log.
 
-usage: browser-test.py VIEWER SAMPLE ACQ_TRACE ACQ_ATTRIBUTES MAKE_LARGE_TRACE
+usage: browser-test.py VIEWER SAMPLE ACQ_TRACE ACQ_ATTRIBUTES MAKE_LARGE_TRACE NAME_PATTERNS
+NAME_PATTERNS is the table of name rule cases that the viewer's own filter is tested with too.
 Chromium is $KIVO_CHROMIUM, else chromium or chromium-browser on PATH.
 """
 import concurrent.futures
 import html.parser
+import json
 import os
 import re
 import shutil
@@ -48,7 +50,7 @@ class Rows(html.parser.HTMLParser):
                 m = re.search(r"color:\s*([^;]+)", a.get("style") or "")
                 row["color"] = m.group(1).strip() if m else None
         ident = a.get("id")
-        if ident in ("summary", "count", "empty"):
+        if ident in ("summary", "count", "empty", "title", "test-results"):
             self.texts[ident] = ""
             if "hidden" in a:
                 self.hidden.add(ident)
@@ -79,7 +81,7 @@ class Browser:
         self.chromium = find_chromium()
         self.work = work
 
-    def load(self, page, fragment=""):
+    def load(self, page, fragment="", timeout=120):
         """The document after the page's script has run, as (rows, texts, hidden ids, console lines)."""
         profile = tempfile.mkdtemp(dir=self.work)
         command = [self.chromium, "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
@@ -88,7 +90,7 @@ class Browser:
                    "--virtual-time-budget=5000", "--dump-dom", "file://" + page + fragment]
         if os.geteuid() == 0:
             command.insert(1, "--no-sandbox")  # Chromium refuses to run as root with its sandbox
-        result = subprocess.run(command, capture_output=True, text=True, timeout=120)
+        result = subprocess.run(command, capture_output=True, text=True, timeout=timeout)
         shutil.rmtree(profile, ignore_errors=True)
         if result.returncode != 0:
             raise RuntimeError("chromium exit status %d: %s" % (result.returncode, result.stderr[-2000:]))
@@ -101,7 +103,7 @@ class Browser:
 
 
 def main():
-    viewer, sample, acq_trace, acq_attributes, make_large = sys.argv[1:6]
+    viewer, sample, acq_trace, acq_attributes, make_large, name_patterns = sys.argv[1:7]
     work = tempfile.mkdtemp(prefix="kivo-browser-")
     failures = []
 
@@ -124,6 +126,24 @@ def main():
             f.write(text.replace("</body>", "<script>" + script + "</script>\n</body>"))
         return copy
 
+    def write_trace(name, call_names):
+        """A trace of one call per name, each with an input record so that its line shows."""
+        path = os.path.join(work, name)
+        calls = [{"name": n, "input": {"params": [{"name": "session", "type": 1, "uint": 1582632960}]}}
+                 for n in call_names]
+        with open(path, "w", encoding="utf-8") as f:
+            json.dump({"calls": calls}, f)
+        return path
+
+    # The script that a test adds to a page: it runs its steps on the page's own controls and leaves what
+    # it saw, as JSON, in <pre id="test-results">.
+    def results_script(body):
+        return ("(function(){var out={};" + body + "var pre=document.createElement('pre');pre.id='test-results';"
+                "pre.textContent=JSON.stringify(out);document.body.appendChild(pre);})();")
+
+    shown_rows = ("function rows(){return Array.prototype.map.call(document.querySelectorAll('#list .call'),"
+                  "function(e){return Number(e.dataset.number);}).sort(function(a,b){return a-b;});}")
+
     try:
         acq = page("acq.html", "--attributes", acq_attributes, acq_trace)
         bundled = page("sample.html", sample)
@@ -137,8 +157,69 @@ def main():
         close_all = with_script(acq, "acq-close-all.html", "document.getElementById('open-all').click();"
                                 "document.getElementById('close-all').click();")
 
+        # The name rule's table of cases, through the page's name box: the same answers as --name gives.
+        with open(name_patterns, encoding="utf-8") as f:
+            cases = json.load(f)["cases"]
+        names = sorted({name for _, name, _ in cases if name})
+        patterns_page = page("patterns.html", write_trace("patterns.json", names))
+        box = ("var box=document.getElementById('f-name');" + shown_rows +
+               "function run(pattern){box.value=pattern;box.dispatchEvent(new Event('input'));return rows();}"
+               "out.cases=%s.map(run);" % json.dumps([c[0] for c in cases]))
+        patterns = with_script(patterns_page, "patterns-box.html", results_script(box))
+        # Many stars on a long name that almost matches: a backtracking matcher would not finish.
+        long_page = page("long-name.html", write_trace("long-name.json", ["a" * 20000]))
+        # An '&' typed into the text box: written to the fragment escaped, read back whole.
+        ampersand = with_script(acq, "acq-ampersand.html", results_script(
+            shown_rows + "var find=document.getElementById('f-find');find.value='A&B';"
+            "find.dispatchEvent(new Event('input'));out.hash=location.hash;find.value='';"
+            "window.dispatchEvent(new HashChangeEvent('hashchange'));out.box=find.value;out.rows=rows();"))
+        # A '<' and an '&' in the trace's file name reach the page's title as text, not as markup.
+        marked_trace = os.path.join(work, "acq<b>&amp.json")
+        shutil.copyfile(acq_trace, marked_trace)
+        marked = page("marked.html", "--attributes", acq_attributes, marked_trace)
+        with open(marked, encoding="utf-8") as f:
+            marked_html = f.read()
+        check("<title>acq&lt;b&gt;&amp;amp.json</title>" in marked_html, "marked: the title is not escaped")
+
+        # 100,000 calls all open are taller than a browser lays out: the end of the list is still reached,
+        # by scrolling to the bottom and by the keyboard.
+        huge_trace = os.path.join(work, "huge.json")
+        subprocess.run([sys.executable, make_large, "--calls", "100000", huge_trace], check=True)
+        huge_page = page("huge.html", huge_trace)
+        in_view = ("function inView(){return Array.prototype.filter.call(document.querySelectorAll('#list .call'),"
+                   "function(e){var r=e.getBoundingClientRect();return r.bottom>0&&r.top<window.innerHeight;})"
+                   ".map(function(e){return Number(e.dataset.number);});}")
+        huge_scroll = with_script(huge_page, "huge-scroll.html", results_script(
+            in_view + "document.getElementById('open-all').click();"
+            "out.height=document.documentElement.scrollHeight;"
+            "window.scrollTo(0,document.documentElement.scrollHeight);"
+            "setTimeout(function(){out.shown=inView();out.open=document.querySelectorAll('#list .call.open').length;"
+            "var pre=document.createElement('pre');pre.id='test-results';pre.textContent=JSON.stringify(out);"
+            "document.body.appendChild(pre);},500);return;"))
+        huge_keys = with_script(huge_page, "huge-keys.html", results_script(
+            in_view + "document.getElementById('open-all').click();"
+            "document.dispatchEvent(new KeyboardEvent('keydown',{key:'ArrowUp',bubbles:true}));"
+            "out.shown=inView();"))
+
+        # A call without records: its line shows the function's name.
+        bare_trace = os.path.join(work, "bare.json")
+        with open(bare_trace, "w", encoding="utf-8") as f:
+            json.dump({"calls": [{"name": "acqCloseSession"}]}, f)
+        bare = page("bare.html", bare_trace)
+
         browser = Browser(work)
+        try:
+            long_result = browser.load(long_page, "#name=*a*a*a*a*a*a*a*a*a*b", timeout=60)
+        except subprocess.TimeoutExpired:
+            long_result = ([], {}, set(), [])
+            failures.append("long-name: the page did not finish in 60 s")
         loads = {
+            "patterns": (patterns, ""),
+            "ampersand": (ampersand, ""),
+            "marked": (marked, ""),
+            "bare": (bare, ""),
+            "huge-scroll": (huge_scroll, ""),
+            "huge-keys": (huge_keys, ""),
             "acq": (acq, ""),
             "errors": (acq, "#errors"),
             "name": (acq, "#name=acqGet*"),
@@ -162,6 +243,7 @@ def main():
             futures = {key: pool.submit(browser.load, path, fragment) for key, (path, fragment) in loads.items()}
             results = {key: future.result() for key, future in futures.items()}
 
+        results["long-name"] = long_result
         for key, (_, _, _, console) in results.items():
             check(not console, "%s: the console reports: %s" % (key, console))
 
@@ -173,6 +255,37 @@ def main():
 
         def opened(key):
             return [row["number"] for row in results[key][0] if "open" in row["classes"]]
+
+        def test_results(key):
+            try:
+                return json.loads(results[key][1].get("test-results", "null"))
+            except ValueError:
+                return None
+
+        # The name rule: each case of the table as the page's name box answers it.
+        seen = test_results("patterns")
+        check(seen is not None and len(seen["cases"]) == len(cases), "patterns: no results %r" % seen)
+        if seen is not None:
+            for (pattern, name, matches), rows in zip(cases, seen["cases"]):
+                if not name:
+                    continue  # no call of the trace has the empty name
+                number = names.index(name) + 1
+                check((number in rows) == matches, "patterns: %r against %r gives %s, expected %s" %
+                      (pattern, name, number in rows, matches))
+        check("0 of 1 calls shown" in results["long-name"][1].get("count", ""),
+              "long-name: count %r" % results["long-name"][1].get("count"))
+        seen = test_results("ampersand")
+        check(seen == {"hash": "#find=A%26B", "box": "A&B", "rows": [8]}, "ampersand: %r" % seen)
+        check(results["marked"][1].get("title", "").strip() == "acq<b>&amp.json",
+              "marked: the title reads %r" % results["marked"][1].get("title"))
+
+        seen = test_results("huge-scroll")
+        check(seen is not None and seen["height"] < 30000000 and 100000 in seen["shown"] and seen["open"] > 0,
+              "huge-scroll: at the bottom of 100,000 open calls %r" % seen)
+        seen = test_results("huge-keys")
+        check(seen is not None and 100000 in seen["shown"], "huge-keys: the last call by the keyboard %r" % seen)
+        check([row["text"] for row in results["bare"][0]] == ["1acqCloseSession"],
+              "bare: the line of a call without records reads %r" % [row["text"] for row in results["bare"][0]])
 
         # The whole small session, its summary and its colours.
         rows, texts, hidden, _ = results["acq"]

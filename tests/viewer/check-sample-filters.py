@@ -67,8 +67,10 @@ def main():
     check([n for n, _ in listed("--calls", "%d-" % (last - 2))] == [last - 2, last - 1, last], "--calls N-")
     check([n for n, _ in listed("--calls", "3", "--calls", "1")] == [1, 3], "two --calls, in trace order")
     name = everything[2]["name"]
-    check([n for n, _ in listed("--name", name)] == [c["number"] for c in everything if c["name"] == name],
-          "--name with a whole name")
+    check([n for n, _ in listed("--name", name)] == [c["number"] for c in everything if name in c["name"]],
+          "--name without a wildcard: any part of the name")
+    check([n for n, _ in listed("--name", name[1:-1])] == [c["number"] for c in everything if name[1:-1] in c["name"]],
+          "--name with a part of a name")
     prefix_name = name[:4]
     check([n for n, _ in listed("--name", prefix_name + "*")] ==
           [c["number"] for c in everything if c["name"].startswith(prefix_name)], "--name with a pattern")

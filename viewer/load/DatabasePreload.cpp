@@ -5,13 +5,16 @@
 #include <cstdio>
 #include <cstring>
 
+#include "format/AttributeDatabaseEntries.h"
 #include "standin/qostdbu/AttributeTable.h"
+#include "standin/qostdbu/EntryPoints.h"
 #include "viewer/load/LibraryLoader.h"
 #include "viewer/load/PluginLoader.h"
 
 #if defined(_WIN32)
 #include <windows.h>
 #else
+#include <dlfcn.h>
 #include <sys/stat.h>
 #endif
 
@@ -49,15 +52,39 @@ DatabasePreload::DatabasePreload(const std::string& path) {
     // Its own dependencies may lie beside it, as on a host installation.
     library = LoadLibraryFile(path, eDependencies::kBesideLibrary, reason);
     if (library == nullptr) throw DatabaseError("cannot load the attribute database " + path + ": " + reason);
+    // The plug-in would pass over a library without both entry points and show numbers without a word.
+    for (const char* entry : {kAttributeNameEntryName, kEnumStringEntryName}) {
+        if (LibrarySymbol(library, entry) != nullptr) continue;
+        FreeLibraryFile(library);
+        library = nullptr;
+        throw DatabaseError("attribute database " + path + " has no entry point " + entry +
+                            ": it is not an attribute database");
+    }
 }
 
 DatabasePreload::~DatabasePreload() { FreeLibraryFile(library); }
 
-bool DatabaseLoaded() { return IsLibraryLoaded("qostdbu"); }
+tLoadedDatabase LoadedDatabase() {
+    tLoadedDatabase found;
+#if defined(_WIN32)
+    void* module = reinterpret_cast<void*>(GetModuleHandleA(kDatabaseFile));
+#else
+    void* module = dlopen(kDatabaseFile, RTLD_NOW | RTLD_NOLOAD);
+#endif
+    if (module == nullptr) return found;
+    found.loaded = true;
+    found.file = LibraryFilePath(module);
+    found.answersFromTable = LibrarySymbol(module, kTableReaderMarkName) != nullptr;
+#if !defined(_WIN32)
+    dlclose(module);  // RTLD_NOLOAD took a reference of its own
+#endif
+    return found;
+}
 
-std::string NoDatabaseWarning() {
-    return "no attribute database (qostdbu) was found: attributes and their values show as numbers; name "
-           "one with --database PATH";
+std::string NoDatabaseWarning(const std::string& table) {
+    return "no attribute database (qostdbu) was found: attributes and their values show as numbers" +
+           (table.empty() ? std::string() : ", and the attribute table " + table + " was not read") +
+           "; name one with --database PATH";
 }
 
 void CheckAttributeTable(const std::string& path) {

@@ -30,11 +30,18 @@ private:
     void* library = nullptr;
 };
 
-// Whether a qostdbu module is loaded in the process (asked of the loader, loading nothing).
-bool DatabaseLoaded();
+// The qostdbu module loaded in the process, as the plug-in's load by name finds it (asked of the loader,
+// loading nothing).
+struct tLoadedDatabase {
+    bool loaded = false;
+    std::string file;               // the file it came from
+    bool answersFromTable = false;  // the sample database (or a test build of it), which reads the table
+};
+tLoadedDatabase LoadedDatabase();
 
-// The line for standard error when the plug-in made its calls without a database.
-std::string NoDatabaseWarning();
+// The line for standard error when the plug-in made its calls without a database; table: the attribute
+// table given on the command line, which then goes unread ("": none given).
+std::string NoDatabaseWarning(const std::string& table);
 
 // A table that cannot serve as the sample database's table.
 class TableError : public std::runtime_error {

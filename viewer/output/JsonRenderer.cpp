@@ -114,17 +114,18 @@ public:
         return rendered;
     }
 
-    void Begin(Output& out) override { out.Write("{\n  \"calls\": ["); }
+    // The document's head waits for the first call: a trace that fails before it leaves the output empty.
+    void Begin(Output&) override {}
 
     void Write(tRenderedCall&& call, Output& out) override {
-        out.Write(first ? "\n" : ",\n");
+        out.Write(first ? "{\n  \"calls\": [\n" : ",\n");
         first = false;
         out.Write(call.pages);
     }
 
     // After a fault the document stays unfinished: what was written is what was shown before it.
     void End(Output& out, bool complete) override {
-        if (complete) out.Write(first ? "]\n}\n" : "\n  ]\n}\n");
+        if (complete) out.Write(first ? "{\n  \"calls\": []\n}\n" : "\n  ]\n}\n");
     }
 
 private:

@@ -4,6 +4,9 @@
 namespace kivo::viewer {
 namespace {
 
+// The page's words for a summary that covers only a part of the trace.
+constexpr const char kStopped[] = " (the trace stopped at a fault after these calls: the rest was not read)";
+
 class SummaryRenderer : public Renderer {
 public:
     explicit SummaryRenderer(bool json) : json(json) {}
@@ -14,16 +17,28 @@ public:
         return rendered;
     }
     void Begin(Output&) override {}
-    void Write(tRenderedCall&& call, Output&) override { summary.Add(call.counted); }
-    // After a fault nothing is written: counts of a part of the trace would read as the whole.
+    void Write(tRenderedCall&& call, Output&) override {
+        summary.Add(call.counted);
+        ++read;
+    }
+    // After a fault, the counts of the calls before it, which say that they are not the whole trace, as
+    // the page does; a fault before the first call leaves the output empty.
     void End(Output& out, bool complete) override {
-        if (!complete) return;
-        out.Write(json ? "{\n  \"summary\": " + summary.Json(2, false) + "\n}\n" : summary.Text());
+        if (!complete && read == 0) return;
+        if (json) {
+            out.Write("{\n  \"summary\": " + summary.Json(2, false) + ",\n  \"complete\": " +
+                      (complete ? "true" : "false") + "\n}\n");
+            return;
+        }
+        std::string text = summary.Text();
+        if (!complete) text.insert(text.find('\n'), kStopped);
+        out.Write(text);
     }
 
 private:
     bool json;
     Summary summary;
+    std::size_t read = 0;  // the calls counted
 };
 
 }  // namespace

@@ -50,7 +50,8 @@ private:
             list += "\x1b[38;2;" + std::to_string(call.color & 0xFF) + ';' + std::to_string((call.color >> 8) & 0xFF) +
                     ';' + std::to_string((call.color >> 16) & 0xFF) + 'm';
         }
-        AppendVisible(list, call.description);
+        // A call without records has no description: the host's list then shows the function's name.
+        AppendVisible(list, call.description.empty() ? call.name : call.description);
         if (!call.statusColumn.empty()) {
             list += "  = ";
             AppendVisible(list, call.statusColumn);
@@ -226,8 +227,10 @@ public:
         ++count;  // only a call that is in both
     }
 
-    // After a fault too, the calls before it are shown.
-    void End(Output& out, bool) override {
+    // After a fault too, the calls before it are shown; a fault before the first call leaves the output
+    // empty, so that no count of calls reads as a trace without any.
+    void End(Output& out, bool complete) override {
+        if (!complete && count == 0) return;
         out.Write("Calls (" + std::to_string(count) + ")\n");
         list.CopyTo(out);
         pages.CopyTo(out);
