@@ -14,7 +14,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import large_trace  # noqa: E402
 
-RUNS = ["kivo-view --format %s --jobs %s" % (fmt, jobs) for fmt in ("text", "json", "html") for jobs in ("1", "default")]
+RUNS = ["kivo-view --format %s --jobs %s" % (fmt, jobs) for fmt in large_trace.FORMATS for jobs in large_trace.JOBS]
 NUMBER = r"\d+\.\d\d"
 failures = []
 
