@@ -1,5 +1,9 @@
 #!/usr/bin/env python3
-"""The runner behind bench/large-trace: one table of wall time, peak memory and time to the first call."""
+"""The runner behind bench/large-trace: wall time, CPU time, peak memory and time to the first call of the viewer,
+each beside the floor (one simdjson DOM parse of the same file in the same run), then the goals as ratios.
+
+usage: large_trace.py BUILD [--calls N]...   (BUILD: a native build holding kivo-view and dom_parse_floor)
+"""
 import os
 import re
 import subprocess
@@ -10,11 +14,32 @@ import time
 TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 # What shows that the first call has been written, in each format.
 FIRST_CALL = {"json": b'"number": 1,', "html": b"\n[1,", "text": b"\n     1 "}
+FORMATS = ("text", "json", "html")
+JOBS = ("1", "default")
+# The goals, as ratios to the floor where they are times.
+CPU_GOAL = 4.0
+WALL_GOAL = {"1": 3.0, "default": 0.7}
+PEAK_GOAL_MB = 64
+FIRST_GOAL_MS = 100
+# The text output begins only once the last call is done, so only these formats have a first-call goal.
+FIRST_GOAL_FORMATS = ("json", "html")
+# The floor is the fastest of a few parses: most of its time is the kernel's, handing it the memory for the file
+# and its document (4.5 times the file), and that varies with what else the machine does.
+FLOOR_RUNS = 3
+
+
+class Run:
+    """What /usr/bin/time -v and the pipe said of one command."""
+
+    def __init__(self, wall, cpu, rss_kb, first):
+        self.wall = wall      # seconds
+        self.cpu = cpu        # user + system seconds, every thread
+        self.peak_mb = rss_kb / 1024
+        self.first = first    # seconds until the marker was on the output, None when it never was
 
 
 def measured(command, env=None, marker=None):
-    """Runs command under /usr/bin/time -v with its output read from a pipe (as `| less` would): wall seconds,
-    peak resident kilobytes, seconds until marker appeared on the output (None when it did not)."""
+    """Runs command under /usr/bin/time -v with its output read from a pipe (as `| less` would)."""
     with tempfile.NamedTemporaryFile(mode="r", suffix=".time") as report:
         start = time.monotonic()
         process = subprocess.Popen(["/usr/bin/time", "-v", "-o", report.name] + command, env=env,
@@ -34,8 +59,10 @@ def measured(command, env=None, marker=None):
         text = report.read()
     wall = re.search(r"Elapsed \(wall clock\) time .*: (?:(\d+):)?(\d+):([\d.]+)", text)
     seconds = int(wall.group(1) or 0) * 3600 + int(wall.group(2)) * 60 + float(wall.group(3))
+    user = float(re.search(r"User time \(seconds\): ([\d.]+)", text).group(1))
+    system = float(re.search(r"System time \(seconds\): ([\d.]+)", text).group(1))
     rss = int(re.search(r"Maximum resident set size \(kbytes\): (\d+)", text).group(1))
-    return seconds, rss, first
+    return Run(seconds, user + system, rss, first)
 
 
 def trace_of(build, calls):
@@ -48,36 +75,85 @@ def trace_of(build, calls):
     return path
 
 
+def ratio(value, floor):
+    """value / floor; None when the floor is below the 10 ms steps of /usr/bin/time (a small trace)."""
+    return value / floor if floor >= 0.01 else None
+
+
+def shown_ratio(value):
+    return "%.2f" % value if value is not None else "-"
+
+
+def verdict(ok):
+    return "pass" if ok else "fail"
+
+
+def ratio_goal(value, goal):
+    if value is None:
+        return "- <= %gx n/a" % goal
+    return "%.2fx <= %gx %s" % (value, goal, verdict(value <= goal))
+
+
+ROW = "%-9s %-38s %8s %8s %8s %9s %10s %10s"
+
+
+def print_run(calls, name, run, floor):
+    first = "%.0f" % (run.first * 1000) if run.first is not None else ""
+    print(ROW % (calls, name, "%.2f" % run.wall, "%.2f" % run.cpu, "%.0f" % run.peak_mb, first,
+                 shown_ratio(ratio(run.wall, floor.wall)), shown_ratio(ratio(run.cpu, floor.cpu))))
+
+
+def print_goals(calls, runs, floor):
+    """One row per viewer run: each figure beside its goal, and pass or fail."""
+    print()
+    print("goals at %d calls, times as ratios to the floor (%.2f s wall, %.2f s CPU)" % (calls, floor.wall, floor.cpu))
+    row = "%-38s %-20s %-20s %-18s %s"
+    print(row % ("run", "cpu", "wall", "peak", "first call"))
+    for (fmt, jobs), run in runs:
+        first = "-"
+        if fmt in FIRST_GOAL_FORMATS:
+            ms = run.first * 1000 if run.first is not None else float("inf")
+            first = "%.0f ms <= %d %s" % (ms, FIRST_GOAL_MS, verdict(ms <= FIRST_GOAL_MS))
+        print(row % ("kivo-view --format %s --jobs %s" % (fmt, jobs),
+                     ratio_goal(ratio(run.cpu, floor.cpu), CPU_GOAL),
+                     ratio_goal(ratio(run.wall, floor.wall), WALL_GOAL[jobs]),
+                     "%.0f MB <= %d %s" % (run.peak_mb, PEAK_GOAL_MB, verdict(run.peak_mb <= PEAK_GOAL_MB)),
+                     first))
+
+
 def main():
+    if len(sys.argv) < 2:
+        sys.exit(__doc__.strip().splitlines()[-1])
     build = os.path.realpath(sys.argv[1])
     sizes = [int(n) for flag, n in zip(sys.argv[2::2], sys.argv[3::2]) if flag == "--calls"] or [100000, 1000000]
-    viewer = os.path.join(build, "bin", "kivo-view")
-    parser_bench = os.path.join(build, "bin", "parser_bench")
-    env = dict(os.environ, LD_LIBRARY_PATH=os.path.join(build, "bin", "qostdbu", "sample"), LC_ALL="C")
+    bin_dir = os.path.join(build, "bin")
+    viewer = os.path.join(bin_dir, "kivo-view")
+    floor_program = os.path.join(bin_dir, "dom_parse_floor")
+    parser_bench = os.path.join(bin_dir, "parser_bench")
+    if not os.path.exists(floor_program):
+        sys.exit("%s is not built: it needs simdjson (libsimdjson-dev, scripts/install-deps.sh)" % floor_program)
+    env = dict(os.environ, LD_LIBRARY_PATH=os.path.join(bin_dir, "qostdbu", "sample"), LC_ALL="C")
     print("%d cores (os.cpu_count); --jobs default = %d" % (os.cpu_count(), os.cpu_count()))
-    row = "%-9s %-38s %9s %9s %9s %9s"
-    print(row % ("calls", "run", "wall s", "peak MB", "first ms", "x yard"))
+    print(ROW % ("calls", "run", "wall s", "cpu s", "peak MB", "first ms", "wall/floor", "cpu/floor"))
     for calls in sizes:
         trace = trace_of(build, calls)
         size = os.path.getsize(trace) / 1e6
-        yard, yard_rss, _ = measured([sys.executable, "-c", "import json,sys; json.load(open(sys.argv[1]))", trace])
-        print(row % (calls, "python3 json.load (%.0f MB file)" % size, "%.2f" % yard, "%.0f" % (yard_rss / 1024),
-                     "", "1.00"))
+        floor = min((measured([floor_program, trace]) for _ in range(FLOOR_RUNS)), key=lambda run: run.wall)
+        print_run(calls, "floor: simdjson DOM (%.0f MB file)" % size, floor, floor)
         if os.path.exists(parser_bench):
             for mode in ("sax", "ondemand"):
-                seconds, rss, _ = measured([parser_bench, mode, trace])
-                print(row % (calls, "parser: %s" % ("nlohmann SAX" if mode == "sax" else "simdjson on-demand"),
-                             "%.2f" % seconds, "%.0f" % (rss / 1024), "", "%.2f" % (seconds / yard)))
-        seconds, rss, _ = measured([viewer, "--parse-only", trace], env)
-        print(row % (calls, "kivo-view --parse-only", "%.2f" % seconds, "%.0f" % (rss / 1024), "",
-                     "%.2f" % (seconds / yard)))
-        for fmt in ("text", "json", "html"):
-            for jobs in ("1", "default"):
+                print_run(calls, "parser: %s" % ("nlohmann SAX" if mode == "sax" else "simdjson on-demand"),
+                          measured([parser_bench, mode, trace]), floor)
+        print_run(calls, "kivo-view --parse-only", measured([viewer, "--parse-only", trace], env), floor)
+        runs = []
+        for fmt in FORMATS:
+            for jobs in JOBS:
                 command = [viewer, "--format", fmt] + (["--jobs", jobs] if jobs != "default" else []) + [trace]
-                seconds, rss, first = measured(command, env, FIRST_CALL[fmt])
-                print(row % (calls, "kivo-view --format %s --jobs %s" % (fmt, jobs), "%.2f" % seconds,
-                             "%.0f" % (rss / 1024), "%.0f" % (first * 1000) if first is not None else "-",
-                             "%.2f" % (seconds / yard)))
+                run = measured(command, env, FIRST_CALL[fmt])
+                print_run(calls, "kivo-view --format %s --jobs %s" % (fmt, jobs), run, floor)
+                runs.append(((fmt, jobs), run))
+        print_goals(calls, runs, floor)
+        print()
 
 
 if __name__ == "__main__":

@@ -49,20 +49,75 @@ int32_t FormatBool(const IQoKivoLogger& record, int32_t index, uint32_t size, ch
 // What each byte value shows as: itself when the host's printable test accepts it, else '.'. The host is
 // asked once per byte value, since its answer depends on the byte alone and one call into the host per
 // character would cost more than writing the string.
-const std::array<char, 256>& ShownBytes() {
-    static const std::array<char, 256> shown = [] {
-        std::array<char, 256> table{};
+struct tShownBytes {
+    std::array<char, 256> shown;
+    // Whether the host keeps every byte from ' ' to '~' as it is, so that a word of such bytes is copied whole.
+    bool keepsPlainBytes;
+};
+
+const tShownBytes& ShownBytes() {
+    static const tShownBytes table = [] {
+        tShownBytes t{};
+        t.keepsPlainBytes = true;
         for (int byte = 0; byte < 256; ++byte) {
             const char c = static_cast<char>(byte);
-            table[byte] = CVisaGenericFormat::isprintSignedChar(c) != 0 ? c : '.';
+            t.shown[byte] = CVisaGenericFormat::isprintSignedChar(c) != 0 ? c : '.';
+            if (byte >= 0x20 && byte <= 0x7E && t.shown[byte] != c) t.keepsPlainBytes = false;
         }
-        return table;
+        return t;
     }();
-    return shown;
+    return table;
 }
 
-// Precision for "%.*s": never more bytes than the entry holds.
-int Precision(uint32_t bytes) { return static_cast<int>(std::min<uint32_t>(bytes, INT_MAX)); }
+// Strings are examined a machine word at a time: 4 bytes in the 32-bit build, 8 in the 64-bit one.
+using tWord = std::size_t;
+constexpr tWord kEachByte = ~tWord{0} / 0xFF;  // 0x01 in every byte
+
+// Non-zero when a byte of the word is outside ' '..'~': a NUL, a control byte, DEL or a byte above 127.
+// Going up from the lowest byte, the first such byte is the first to borrow in word - 0x20.., to carry
+// into its top bit in word + 0x01.., or to have its top bit set; no byte below it lends or carries.
+constexpr tWord OddBytes(tWord word) {
+    return ((word - kEachByte * 0x20) | (word + kEachByte) | word) & (kEachByte * 0x80);
+}
+
+// Shows the bytes from in up to end, or up to a NUL, at out; false when a NUL ended them.
+bool ShowBytes(const std::array<char, 256>& shown, char*& out, const char* in, const char* end) {
+    for (; in != end; ++in) {
+        if (*in == '\0') return false;
+        *out++ = shown[static_cast<unsigned char>(*in)];
+    }
+    return true;
+}
+
+// Writes one part of a string at out as "%.*s" with the precision count would, each byte as the host shows
+// it, and returns where the part ends. Most strings are all printable: their words are copied whole, and only
+// a word with another byte is looked at byte by byte.
+char* ShowPart(char* out, const char* in, uint32_t count) {
+    const tShownBytes& table = ShownBytes();
+    const char* const end = in + count;
+    if (table.keepsPlainBytes) {
+        for (; static_cast<std::size_t>(end - in) >= sizeof(tWord); in += sizeof(tWord)) {
+            tWord word;
+            std::memcpy(&word, in, sizeof word);
+            if (OddBytes(word) == 0) {
+                std::memcpy(out, &word, sizeof word);
+                out += sizeof word;
+            } else if (!ShowBytes(table.shown, out, in, in + sizeof(tWord))) {
+                return out;
+            }
+        }
+    }
+    ShowBytes(table.shown, out, in, end);
+    return out;
+}
+
+// A whole string is shown up to INT_MAX bytes, about the most that the text's 32-bit count can say.
+uint32_t Precision(uint32_t bytes) { return std::min<uint32_t>(bytes, INT_MAX); }
+
+char* PutDots(char* out) {
+    std::memcpy(out, "...", 3);
+    return out + 3;
+}
 
 int32_t FormatString(const IQoKivoLogger& record, int32_t index, uint32_t size, bool shortForm, char* text) {
     const void* data = nullptr;
@@ -76,21 +131,26 @@ int32_t FormatString(const IQoKivoLogger& record, int32_t index, uint32_t size, 
         size = 0;
     }
 
-    int count = 0;
+    // The text is that of sprintf with "\"%.15s...%.15s\"", "\"%.*s...%.*s\"" or "\"%.*s\"", each byte
+    // shown as the host's printable test says; the quotes and the dots are printable and stay.
+    char* out = text;
+    *out++ = '"';
     if (shortForm && size > 30) {
-        count = std::sprintf(text, "\"%.15s...%.15s\"", bytes, bytes + size - 15);
+        out = ShowPart(out, bytes, 15);
+        out = PutDots(out);
+        out = ShowPart(out, bytes + size - 15, 15);
     } else if (truncated) {
         // The record holds the head and the tail; with an odd size the last byte is left out.
         const uint32_t half = size / 2;
-        count = std::sprintf(text, "\"%.*s...%.*s\"", Precision(half), bytes, Precision(half), bytes + half);
+        out = ShowPart(out, bytes, half);
+        out = PutDots(out);
+        out = ShowPart(out, bytes + half, half);
     } else {
-        count = std::sprintf(text, "\"%.*s\"", Precision(size), bytes);
+        out = ShowPart(out, bytes, Precision(size));
     }
-    const int32_t n = Written(count);
-    // The opening quote is not examined; the closing one and the dots are printable.
-    const std::array<char, 256>& shown = ShownBytes();
-    for (int32_t i = 1; i < n; ++i) text[i] = shown[static_cast<unsigned char>(text[i])];
-    return n;
+    *out++ = '"';
+    *out = '\0';
+    return static_cast<int32_t>(out - text);
 }
 
 }  // namespace

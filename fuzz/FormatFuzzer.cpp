@@ -12,6 +12,7 @@
 #include "fuzz/FuzzInput.h"
 #include "fuzz/FuzzRecords.h"
 #include "host/CKivoUtility.h"
+#include "host/CVisaFormat.h"
 #include "host/IQoKivoLogger.h"
 
 using namespace nQoKivoLog210;
@@ -64,6 +65,39 @@ size_t ScalarRoom(const IQoKivoLogger& record, int32_t index, bool shortForm) {
     }
 }
 
+// What a string entry shows, written plainly: each part's bytes up to its first NUL (sprintf's precision rule)
+// between the quotes and around the dots, and every byte after the opening quote that the host's printable
+// test refuses shown as '.'.
+std::string ShownString(const IQoKivoLogger& record, int32_t index, bool shortForm) {
+    uint32_t size = SizeOf(record, index);
+    const void* data = nullptr;
+    record.GetParamData(index, data, size);
+    bool truncated = false;
+    record.GetParamTruncated(index, truncated);
+    const char* bytes = data != nullptr ? static_cast<const char*>(data) : "";
+    if (data == nullptr) size = 0;
+    std::string text = "\"";
+    const auto part = [&text](const char* from, uint32_t count) {
+        const void* nul = std::memchr(from, '\0', count);
+        text.append(from, nul != nullptr ? static_cast<const char*>(nul) - from : count);
+    };
+    if (shortForm && size > 30) {
+        part(bytes, 15);
+        text += "...";
+        part(bytes + size - 15, 15);
+    } else if (truncated) {
+        part(bytes, size / 2);
+        text += "...";
+        part(bytes + size / 2, size / 2);
+    } else {
+        part(bytes, size);
+    }
+    text += '"';
+    for (size_t i = 1; i < text.size(); ++i)
+        if (CVisaGenericFormat::isprintSignedChar(text[i]) == 0) text[i] = '.';
+    return text;
+}
+
 // A written text ends with its NUL right at the count the operation returned, inside the room.
 void CheckText(const Room& room, int32_t written) {
     FUZZ_CHECK(written >= 0);
@@ -89,10 +123,7 @@ void FormatScalar(const CDaqFormat& format, const IQoKivoLogger& record, int32_t
     CheckText(room, written);
     if (type == kParamBool)
         FUZZ_CHECK(std::strcmp(room.bytes.get(), "True") == 0 || std::strcmp(room.bytes.get(), "False") == 0);
-    if (type == kParamString) {
-        FUZZ_CHECK(written >= 2);
-        FUZZ_CHECK(room.bytes[0] == '"' && room.bytes[written - 1] == '"');
-    }
+    if (type == kParamString) FUZZ_CHECK(room.bytes.get() == ShownString(record, index, shortForm));
 }
 
 void FormatArray(const CDaqFormat& format, const IQoKivoLogger& record, int32_t index, const IQoKivoCall* call,

@@ -6,7 +6,7 @@ set -euo pipefail
 exec >&2
 
 packages=(cmake ninja-build g++ python3 googletest libgtest-dev libgmock-dev nlohmann-json3-dev libcli11-dev
-          g++-mingw-w64-i686 wine wine32:i386 libbenchmark-dev libsimdjson-dev valgrind clang libclang-rt-14-dev chromium)
+          g++-mingw-w64-i686 wine wine32:i386 libbenchmark-dev libsimdjson-dev time valgrind clang libclang-rt-14-dev chromium)
 
 missing=()
 for package in "${packages[@]}"; do

@@ -103,6 +103,85 @@ TEST(ScalarFormat, StringsAreQuotedShortenedAndCleaned) {
     }
 }
 
+// What a string shows with the byte at place replaced: the byte as shown, or, for a NUL, the string ends there.
+void Show(std::string& text, size_t place, char shown) {
+    if (shown == '\0')
+        text.resize(place);
+    else
+        text[place] = shown;
+}
+
+// The formatter examines many bytes at once where it can, so every kind of byte is tried at every place
+// of strings a few words long: one odd byte among printable ones, each form of the string.
+TEST(ScalarFormat, EveryByteShowsAsItselfOrADotAtEveryPlace) {
+    struct tByte {
+        char byte;
+        char shown;  // '\0': the byte ends its part of the string
+    } bytes[] = {
+        {'\x01', '.'}, {'\x09', '.'}, {'\x1F', '.'}, {' ', ' '},  {'"', '"'},    {'.', '.'},    {'A', 'A'},
+        {'~', '~'},    {'\x7F', '.'}, {'\x80', '.'}, {'\xA0', '.'}, {'\xE9', '.'}, {'\xFE', '.'}, {'\xFF', '.'},
+        {'\0', '\0'},
+    };
+    // Printable filler whose bytes differ, so that a byte moved or dropped shows.
+    const std::string filler = "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGH";
+    for (size_t length = 0; length <= 33; ++length) {
+        for (size_t place = 0; place < length; ++place) {
+            for (const tByte& b : bytes) {
+                std::string input = filler.substr(0, length);
+                input[place] = b.byte;
+                // Whole: the byte as the table shows it, or the string ended at a NUL.
+                std::string whole = filler.substr(0, length);
+                Show(whole, place, b.shown);
+                // Truncated: the two halves, each ended by a NUL of its own.
+                const size_t half = length / 2;
+                std::string head = filler.substr(0, half);
+                std::string tail = filler.substr(half, half);
+                if (place < half)
+                    Show(head, place, b.shown);
+                else if (place < 2 * half)
+                    Show(tail, place - half, b.shown);
+                IQoKivoLoggerImpl record;
+                record.AddText(kParamString, "text", input);
+                record.AddText(kParamString, "text", input);
+                record.SetParamTruncated(1, true);
+                SCOPED_TRACE("length " + std::to_string(length) + ", byte " +
+                             std::to_string(static_cast<unsigned char>(b.byte)) + " at " + std::to_string(place));
+                const std::string expected = "\"" + whole + "\"";
+                const tScalar got = Scalar(record, 0);
+                EXPECT_EQ(got.text, expected);
+                EXPECT_EQ(got.result, static_cast<int32_t>(expected.size()));
+                const std::string truncated = "\"" + head + "..." + tail + "\"";
+                EXPECT_EQ(Scalar(record, 1).text, truncated);
+            }
+        }
+    }
+}
+
+// The short form's two parts of 15 bytes, with an odd byte in either, and a run of odd bytes.
+TEST(ScalarFormat, ShortFormAndRunsOfOddBytesAreCleaned) {
+    struct tCase {
+        const char* what;
+        std::string bytes;
+        const char* text;
+    } cases[] = {
+        {"a high byte in the head", "abcdefgh\xE9jklmnopqrstuvwxyz0123456789ABCD",
+         "\"abcdefgh.jklmno...z0123456789ABCD\""},
+        {"a control byte in the tail", "abcdefghijklmnopqrstuvwxyz012345\x02" "789ABCD",
+         "\"abcdefghijklmno...z012345.789ABCD\""},
+        {"a NUL in the tail", std::string("abcdefghijklmnopqrstuvwxyz0123\0" "56789ABCD", 40),
+         "\"abcdefghijklmno...z0123\""},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        IQoKivoLoggerImpl record;
+        record.AddText(kParamString, "text", c.bytes);
+        EXPECT_EQ(Scalar(record, 0, true).text, c.text);
+    }
+    IQoKivoLoggerImpl record;
+    record.AddText(kParamString, "text", std::string(20, '\x7F') + "ok" + std::string(20, '\x80'));
+    EXPECT_EQ(Scalar(record, 0).text, "\"" + std::string(20, '.') + "ok" + std::string(20, '.') + "\"");
+}
+
 TEST(ScalarFormat, EntriesWithoutTheirBytesReadAsEmpty) {
     // The record announces 4 bytes more than it holds and so hands out no data.
     ShortRecord record;
