@@ -6,14 +6,9 @@
 #include <cstring>
 
 #include "standin/qostdbu/AttributeTable.h"
+#include "viewer/FileNames.h"
 #include "viewer/LibraryLoader.h"
 #include "viewer/PluginLoader.h"
-
-#if defined(_WIN32)
-#include <windows.h>
-#else
-#include <sys/stat.h>
-#endif
 
 namespace kivo::viewer {
 namespace {
@@ -23,16 +18,6 @@ constexpr const char kDatabaseFile[] = "qostdbu.dll";
 #else
 constexpr const char kDatabaseFile[] = "libqostdbu.so";
 #endif
-
-bool IsFile(const std::string& path) {
-#if defined(_WIN32)
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-#else
-    struct stat status;
-    return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
-#endif
-}
 
 }  // namespace
 
@@ -61,7 +46,7 @@ std::string NoDatabaseWarning() {
 }
 
 void CheckAttributeTable(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = OpenFile(path, "rb");
     if (file == nullptr) throw TableError(path + ": cannot open: " + std::strerror(errno));
     std::string text;
     char block[65536];
