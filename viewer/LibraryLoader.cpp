@@ -86,7 +86,8 @@ void* LibrarySymbol(void* library, const char* name) {
 
 std::string LibraryFilePath(void* library) {
     std::vector<wchar_t> buffer(32768);  // the longest path the system has
-    const DWORD length = GetModuleFileNameW(static_cast<HMODULE>(library), buffer.data(), static_cast<DWORD>(buffer.size()));
+    const DWORD length =
+        GetModuleFileNameW(static_cast<HMODULE>(library), buffer.data(), static_cast<DWORD>(buffer.size()));
     if (length == 0 || length >= buffer.size()) return std::string();
     return Utf8Text(buffer.data(), length);
 }

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <new>
 #include <string>
-
 #include <vector>
 
 #if defined(_WIN32)

@@ -169,8 +169,8 @@ TEST(WideCharToMultiByte, WithoutBestFitKeepsOnlyWhatConvertsBack) {
             << "size pass";
         char narrow[16];
         BOOL usedDefault = !c.usedDefault;
-        const int size =
-            WideCharToMultiByte(c.codePage, WC_NO_BEST_FIT_CHARS, wide, units, narrow, sizeof narrow, nullptr, &usedDefault);
+        const int size = WideCharToMultiByte(c.codePage, WC_NO_BEST_FIT_CHARS, wide, units, narrow, sizeof narrow,
+                                             nullptr, &usedDefault);
         EXPECT_EQ(std::string(narrow, size > 0 ? size : 0), c.narrow);
         EXPECT_EQ(usedDefault != FALSE, c.usedDefault);
     }
@@ -183,7 +183,8 @@ std::u16string Back(UINT codePage, const std::string& narrow) {
     const int units = MultiByteToWideChar(codePage, 0, narrow.data(), bytes, nullptr, 0);
     if (units <= 0) return u"(failed)";
     std::u16string wide(static_cast<std::size_t>(units), u'#');
-    const int written = MultiByteToWideChar(codePage, 0, narrow.data(), bytes, reinterpret_cast<LPWSTR>(&wide[0]), units);
+    const int written =
+        MultiByteToWideChar(codePage, 0, narrow.data(), bytes, reinterpret_cast<LPWSTR>(&wide[0]), units);
     if (written != units) return u"(the passes differ)";
     return wide;
 }

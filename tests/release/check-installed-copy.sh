@@ -133,8 +133,10 @@ cat >"$installed/séance кир.json" <<'EOF'
 {
   "statusDescriptions": { "-1042": "Kein Kanal rack0/in9 am Prüfstand Süd." },
   "calls": [
-    { "name": "acqOpenSession", "output": { "returnIndex": 0, "params": [ { "name": "return", "type": 23, "int": 0 } ] } },
-    { "name": "acqStart", "output": { "returnIndex": 0, "params": [ { "name": "return", "type": 23, "int": -1042 } ] } }
+    { "name": "acqOpenSession",
+      "output": { "returnIndex": 0, "params": [ { "name": "return", "type": 23, "int": 0 } ] } },
+    { "name": "acqStart",
+      "output": { "returnIndex": 0, "params": [ { "name": "return", "type": 23, "int": -1042 } ] } }
   ]
 }
 EOF
