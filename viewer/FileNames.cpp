@@ -1,13 +1,14 @@
 // File names, arguments and the environment in UTF-8, through the system's wide calls on Windows.
 #include "viewer/FileNames.h"
 
+#include <cstdlib>
+
 #if defined(_WIN32)
+#include <cwchar>
 #include <windows.h>
 #include <shellapi.h>
-#include <cstdlib>
 #else
 #include <sys/stat.h>
-#include <cstdlib>
 #endif
 
 namespace kivo::viewer {
@@ -39,7 +40,7 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) {
     wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
     if (wide == nullptr) return std::vector<std::string>(argv, argv + argc);
     std::vector<std::string> arguments;
-    for (int i = 0; i < count; ++i) arguments.push_back(Utf8Text(wide[i], wcslen(wide[i])));
+    for (int i = 0; i < count; ++i) arguments.push_back(Utf8Text(wide[i], std::wcslen(wide[i])));
     LocalFree(wide);
     return arguments;
 }
