@@ -236,6 +236,21 @@ bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 // only when those bytes convert back to that character; the default character for each unit of any other.
 int ConvertWithoutBestFit(UINT codePage, LPCWCH wide, int wideCount, LPSTR narrow, int narrowSize,
                           LPCCH defaultChar, LPBOOL usedDefaultChar) {
+    // Most texts hold only characters of the code page: then the whole text converts back to itself, and
+    // no character needs a look of its own. (A text that does not cannot have come through whole: every
+    // character gives whole characters of the code page, which read back one by one.)
+    if (wideCount <= 256) {
+        char whole[512];
+        const int count = Convert(codePage, wide, wideCount, whole, sizeof whole, nullptr, nullptr);
+        WCHAR back[256];
+        if (count > 0 && MultiByteToWideChar(codePage, 0, whole, count, back, 256) == wideCount &&
+            std::memcmp(back, wide, wideCount * sizeof(WCHAR)) == 0) {
+            if (narrowSize == 0) return count;
+            if (count > narrowSize) return Fail(ERROR_INSUFFICIENT_BUFFER);
+            std::memcpy(narrow, whole, count);
+            return count;
+        }
+    }
     Output out(narrowSize == 0 ? nullptr : narrow, narrowSize);
     const char substitute = defaultChar != nullptr ? *defaultChar : '?';
     for (int i = 0; i < wideCount;) {

@@ -113,24 +113,23 @@ std::string Utf8ToAnsi(std::string_view utf8) {
     if (GetACP() == 65001) return std::string(utf8);  // a system whose ANSI code page is UTF-8 itself
     const std::vector<tUnit> wide = Utf16(utf8);
     const int wideLength = static_cast<int>(wide.size());
-    // No best fit: a character the code page lacks must not pass for another one ('?', not a look-alike).
-    const int narrowLength =
-        WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), wideLength, nullptr, 0, nullptr, nullptr);
-    if (narrowLength <= 0) return std::string();
-    std::string out(static_cast<std::size_t>(narrowLength), '\0');
-    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), wideLength, &out[0], narrowLength, nullptr,
-                        nullptr);
+    // One pass: a UTF-16 unit takes at most two bytes in an ANSI code page. No best fit: a character the
+    // code page lacks must not pass for another one ('?', not a look-alike).
+    std::string out(wide.size() * 2, '\0');
+    const int narrowLength = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), wideLength, &out[0],
+                                                 static_cast<int>(out.size()), nullptr, nullptr);
+    out.resize(narrowLength > 0 ? static_cast<std::size_t>(narrowLength) : 0);
     return out;
 }
 
 std::string AnsiToUtf8(std::string_view ansi) {
     if (IsAscii(ansi)) return std::string(ansi);
     if (GetACP() == 65001) return std::string(ansi);
+    // One pass: each byte gives at most one UTF-16 unit.
     const int length = static_cast<int>(ansi.size());
-    const int wideLength = MultiByteToWideChar(CP_ACP, 0, ansi.data(), length, nullptr, 0);
-    if (wideLength <= 0) return std::string();
-    std::vector<tUnit> wide(static_cast<std::size_t>(wideLength));
-    MultiByteToWideChar(CP_ACP, 0, ansi.data(), length, wide.data(), wideLength);
+    std::vector<tUnit> wide(ansi.size());
+    const int wideLength = MultiByteToWideChar(CP_ACP, 0, ansi.data(), length, wide.data(), length);
+    wide.resize(wideLength > 0 ? static_cast<std::size_t>(wideLength) : 0);
     return Utf8(wide);
 }
 

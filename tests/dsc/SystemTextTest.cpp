@@ -176,6 +176,31 @@ TEST(WideCharToMultiByte, WithoutBestFitKeepsOnlyWhatConvertsBack) {
     }
 }
 
+TEST(WideCharToMultiByte, WithoutBestFitLongTextIsAsShort) {
+    for (const int pairs : {2, 100, 150, 600}) {
+        SCOPED_TRACE(testing::Message() << pairs << " pairs");
+        std::u16string wide;
+        std::string narrow;
+        for (int i = 0; i < pairs; ++i) {
+            wide += u"\u00E9\u0101";
+            narrow += "\xE9?";
+        }
+        std::string buffer(narrow.size(), '#');
+        const int units = static_cast<int>(wide.size());
+        const auto* text = reinterpret_cast<LPCWCH>(wide.data());
+        EXPECT_EQ(WideCharToMultiByte(1252, WC_NO_BEST_FIT_CHARS, text, units, nullptr, 0, nullptr, nullptr),
+                  static_cast<int>(narrow.size()));
+        EXPECT_EQ(WideCharToMultiByte(1252, WC_NO_BEST_FIT_CHARS, text, units, &buffer[0],
+                                      static_cast<int>(buffer.size()), nullptr, nullptr),
+                  static_cast<int>(narrow.size()));
+        EXPECT_EQ(buffer, narrow);
+        EXPECT_EQ(WideCharToMultiByte(1252, WC_NO_BEST_FIT_CHARS, text, units, &buffer[0],
+                                      static_cast<int>(buffer.size()) - 1, nullptr, nullptr),
+                  0)
+            << "one byte short";
+    }
+}
+
 namespace {
 
 std::u16string Back(UINT codePage, const std::string& narrow) {
