@@ -1,7 +1,7 @@
-// UTF-16 to the code pages the plug-in asks for (the system ANSI code page, 1252, 20127 and 932), over iconv.
+// UTF-16 to the code pages the plug-in and the viewer ask for (the system ANSI code page, 1252, 20127 and
+// 932), over iconv.
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <iconv.h>
 
@@ -11,16 +11,6 @@
 namespace {
 
 using kivo::compat::BestFit;
-
-// The layer's system ANSI code page, from the locale the process starts with, as Wine chooses it: Japanese
-// (Shift-JIS, 932) for a Japanese LC_ALL, Western European (1252) for any other.
-UINT SystemCodePage() {
-    static const UINT codePage = [] {
-        const char* locale = std::getenv("LC_ALL");
-        return locale != nullptr && std::strncmp(locale, "ja_JP", 5) == 0 ? 932u : 1252u;
-    }();
-    return codePage;
-}
 
 #if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
 constexpr const char* kUtf16 = "UTF-16LE";
@@ -153,32 +143,9 @@ int Fail(DWORD error) {
     return 0;
 }
 
-}  // namespace
-
-extern "C" UINT GetACP(void) { return SystemCodePage(); }
-
-extern "C" int WideCharToMultiByte(UINT codePage, DWORD /*flags*/, LPCWCH wide, int wideCount, LPSTR narrow,
-                                   int narrowSize, LPCCH defaultChar, LPBOOL usedDefaultChar) {
-    if (codePage == CP_ACP) {
-        codePage = SystemCodePage();
-    }
-    if (IconvName(codePage) == nullptr || wide == nullptr || wideCount == 0 || wideCount < -1 ||
-        narrowSize < 0 || (narrow == nullptr && narrowSize != 0)) {
-        return Fail(ERROR_INVALID_PARAMETER);
-    }
-    if (wideCount == -1) {
-        size_t units = 0;
-        while (wide[units] != 0) {
-            ++units;
-        }
-        if (units >= static_cast<size_t>(INT_MAX)) {
-            return Fail(ERROR_INVALID_PARAMETER);
-        }
-        wideCount = static_cast<int>(units) + 1;  // the terminator is converted too
-    }
-    if (usedDefaultChar != nullptr) {
-        *usedDefaultChar = FALSE;
-    }
+// The conversion without flags, of wideCount units (at least one).
+int Convert(UINT codePage, LPCWCH wide, int wideCount, LPSTR narrow, int narrowSize, LPCCH defaultChar,
+            LPBOOL usedDefaultChar) {
     Output out(narrowSize == 0 ? nullptr : narrow, narrowSize);
 
     // ASCII is the same in every code page offered here.
@@ -260,4 +227,88 @@ extern "C" int WideCharToMultiByte(UINT codePage, DWORD /*flags*/, LPCWCH wide, 
         return Fail(ERROR_NO_UNICODE_TRANSLATION);
     }
     return out.Count();
+}
+
+bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+// The conversion with WC_NO_BEST_FIT_CHARS: each character as the conversion without flags gives it, kept
+// only when those bytes convert back to that character; the default character for each unit of any other.
+int ConvertWithoutBestFit(UINT codePage, LPCWCH wide, int wideCount, LPSTR narrow, int narrowSize,
+                          LPCCH defaultChar, LPBOOL usedDefaultChar) {
+    // Most texts hold only characters of the code page: then the whole text converts back to itself, and
+    // no character needs a look of its own. (A text that does not cannot have come through whole: every
+    // character gives whole characters of the code page, which read back one by one.)
+    if (wideCount <= 256) {
+        char whole[512];
+        const int count = Convert(codePage, wide, wideCount, whole, sizeof whole, nullptr, nullptr);
+        WCHAR back[256];
+        if (count > 0 && MultiByteToWideChar(codePage, 0, whole, count, back, 256) == wideCount &&
+            std::memcmp(back, wide, wideCount * sizeof(WCHAR)) == 0) {
+            if (narrowSize == 0) return count;
+            if (count > narrowSize) return Fail(ERROR_INSUFFICIENT_BUFFER);
+            std::memcpy(narrow, whole, count);
+            return count;
+        }
+    }
+    Output out(narrowSize == 0 ? nullptr : narrow, narrowSize);
+    const char substitute = defaultChar != nullptr ? *defaultChar : '?';
+    for (int i = 0; i < wideCount;) {
+        const int units = IsHighSurrogate(wide[i]) && i + 1 < wideCount && IsLowSurrogate(wide[i + 1]) ? 2 : 1;
+        bool kept = false;
+        char bytes[8];
+        int count = 1;
+        if (wide[i] < 0x80) {
+            bytes[0] = static_cast<char>(wide[i]);
+            kept = true;
+        } else if (!IsSurrogate(wide[i])) {
+            count = Convert(codePage, wide + i, units, bytes, sizeof bytes, nullptr, nullptr);
+            WCHAR back[4];
+            kept = count > 0 && MultiByteToWideChar(codePage, 0, bytes, count, back, 4) == units &&
+                   std::memcmp(back, wide + i, units * sizeof(WCHAR)) == 0;
+        }
+        if (kept) {
+            if (!out.Put(bytes, count)) return Fail(ERROR_INSUFFICIENT_BUFFER);
+        } else {
+            for (int k = 0; k < units; ++k) {
+                if (!out.Put(&substitute, 1)) return Fail(ERROR_INSUFFICIENT_BUFFER);
+            }
+            if (usedDefaultChar != nullptr) *usedDefaultChar = TRUE;
+        }
+        i += units;
+    }
+    return out.Count();
+}
+
+}  // namespace
+
+extern "C" int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWCH wide, int wideCount, LPSTR narrow,
+                                   int narrowSize, LPCCH defaultChar, LPBOOL usedDefaultChar) {
+    if (codePage == CP_ACP) {
+        codePage = GetACP();
+    }
+    if (IconvName(codePage) == nullptr || wide == nullptr || wideCount == 0 || wideCount < -1 ||
+        narrowSize < 0 || (narrow == nullptr && narrowSize != 0)) {
+        return Fail(ERROR_INVALID_PARAMETER);
+    }
+    if ((flags & ~static_cast<DWORD>(WC_NO_BEST_FIT_CHARS)) != 0) {
+        return Fail(ERROR_INVALID_FLAGS);
+    }
+    if (wideCount == -1) {
+        size_t units = 0;
+        while (wide[units] != 0) {
+            ++units;
+        }
+        if (units >= static_cast<size_t>(INT_MAX)) {
+            return Fail(ERROR_INVALID_PARAMETER);
+        }
+        wideCount = static_cast<int>(units) + 1;  // the terminator is converted too
+    }
+    if (usedDefaultChar != nullptr) {
+        *usedDefaultChar = FALSE;
+    }
+    if ((flags & WC_NO_BEST_FIT_CHARS) != 0) {
+        return ConvertWithoutBestFit(codePage, wide, wideCount, narrow, narrowSize, defaultChar, usedDefaultChar);
+    }
+    return Convert(codePage, wide, wideCount, narrow, narrowSize, defaultChar, usedDefaultChar);
 }

@@ -29,6 +29,7 @@ typedef const char* LPCSTR;
 typedef const char* LPCCH;
 typedef char16_t WCHAR;   // UTF-16 code units, as on Windows
 typedef const WCHAR* LPCWCH;
+typedef WCHAR* LPWSTR;
 typedef BOOL* LPBOOL;
 typedef size_t SIZE_T;
 typedef long (*FARPROC)();
@@ -41,6 +42,8 @@ typedef long (*FARPROC)();
 #define DLL_PROCESS_ATTACH 1
 
 #define CP_ACP 0
+
+#define WC_NO_BEST_FIT_CHARS 0x00000400
 
 #define FORMAT_MESSAGE_ALLOCATE_BUFFER 0x00000100
 #define FORMAT_MESSAGE_IGNORE_INSERTS 0x00000200
@@ -56,6 +59,7 @@ typedef long (*FARPROC)();
 #define ERROR_INSUFFICIENT_BUFFER 122
 #define ERROR_PROC_NOT_FOUND 127
 #define ERROR_MOD_NOT_FOUND 126
+#define ERROR_INVALID_FLAGS 1004
 #define ERROR_NO_UNICODE_TRANSLATION 1113
 #define ERROR_MR_MID_NOT_FOUND 317
 
@@ -80,11 +84,18 @@ KIVO_COMPAT_API void CoTaskMemFree(LPVOID block);
 KIVO_COMPAT_API DWORD GetLastError(void);
 KIVO_COMPAT_API void SetLastError(DWORD error);
 
-// UTF-16 to a code page: 0 (the layer's system ANSI code page, 1252), 1252, 20127 and 932.
+// The layer's system ANSI code page, which CP_ACP stands for in both conversions: as Wine chooses it from
+// the locale, 932 for a Japanese LC_ALL and 1252 for any other.
+KIVO_COMPAT_API UINT GetACP(void);
+// UTF-16 to a code page: CP_ACP, 1252, 20127 and 932. Without flags a character that the code page lacks
+// may become a look-alike ("best fit", as the system does); WC_NO_BEST_FIT_CHARS keeps only the characters
+// that convert back to themselves, and gives the default character for every other one.
 KIVO_COMPAT_API int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWCH wide, int wideCount, LPSTR narrow,
                                         int narrowSize, LPCCH defaultChar, LPBOOL usedDefaultChar);
-// The layer's system ANSI code page.
-KIVO_COMPAT_API UINT GetACP(void);
+// A code page to UTF-16: CP_ACP, 1252, 20127 and 932, no flags; bytes that stand for no character convert
+// as the system converts them.
+KIVO_COMPAT_API int MultiByteToWideChar(UINT codePage, DWORD flags, LPCCH narrow, int narrowCount, LPWSTR wide,
+                                        int wideSize);
 
 // System messages for Win32 error numbers; only FORMAT_MESSAGE_ALLOCATE_BUFFER | FROM_SYSTEM |
 // IGNORE_INSERTS is offered. buffer is then an LPSTR* that receives a LocalAlloc'd text.

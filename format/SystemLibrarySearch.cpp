@@ -8,57 +8,73 @@
 
 namespace {
 
+// The rules hold for narrow and wide text alike: every character they look at is ASCII.
 #if defined(_WIN32)
-constexpr const char kSeparators[] = ";";
+bool IsSeparator(unsigned c) { return c == ';'; }
 
 // Only absolute directories: "C:\dir", "\\server\share" or a root-relative "\dir" ("/dir" as Wine gives
 // Unix paths). A relative PATH entry such as "." would lead back to the current directory.
-bool IsAbsoluteDirectory(const std::string& dir) {
-    if (dir.size() >= 3 && std::isalpha(static_cast<unsigned char>(dir[0])) && dir[1] == ':' &&
-        (dir[2] == '\\' || dir[2] == '/'))
+template <typename tText>
+bool IsAbsoluteDirectory(const tText& dir) {
+    const auto at = [&dir](std::size_t i) { return static_cast<unsigned>(dir[i]); };
+    if (dir.size() >= 3 && at(0) < 0x80 && std::isalpha(static_cast<int>(at(0))) && at(1) == ':' &&
+        (at(2) == '\\' || at(2) == '/'))
         return true;
-    return !dir.empty() && (dir[0] == '\\' || dir[0] == '/');
+    return !dir.empty() && (at(0) == '\\' || at(0) == '/');
 }
 #else
-constexpr const char kSeparators[] = ":;";  // the loader's two separators
+bool IsSeparator(unsigned c) { return c == ':' || c == ';'; }  // the loader's two separators
 
-bool IsAbsoluteDirectory(const std::string& dir) { return !dir.empty() && dir[0] == '/'; }
+template <typename tText>
+bool IsAbsoluteDirectory(const tText& dir) {
+    return !dir.empty() && static_cast<unsigned>(dir[0]) == '/';
+}
 #endif
 
-}  // namespace
-
-std::vector<std::string> SearchDirectories(const std::string& pathValue) {
-    std::vector<std::string> dirs;
+template <typename tText>
+std::vector<tText> Directories(const tText& pathValue) {
+    std::vector<tText> dirs;
     std::size_t start = 0;
     while (start <= pathValue.size()) {
-        std::size_t end = pathValue.find_first_of(kSeparators, start);
-        if (end == std::string::npos) end = pathValue.size();
-        std::string dir = pathValue.substr(start, end - start);
+        std::size_t end = start;
+        while (end < pathValue.size() && !IsSeparator(static_cast<unsigned>(pathValue[end]))) ++end;
+        tText dir = pathValue.substr(start, end - start);
         start = end + 1;
         if (IsAbsoluteDirectory(dir)) dirs.push_back(std::move(dir));
     }
     return dirs;
 }
 
+}  // namespace
+
+std::vector<std::string> SearchDirectories(const std::string& pathValue) { return Directories(pathValue); }
+
+#if defined(_WIN32)
+std::vector<std::wstring> SearchDirectories(const std::wstring& pathValue) { return Directories(pathValue); }
+#endif
+
 #if defined(_WIN32)
 
 namespace {
 
-HMODULE LoadFromPath(const std::string& file) {
+HMODULE LoadFromPath(const std::wstring& file) {
     // The DLL's own dependencies come from its directory and the default ones, never the current one.
-    return LoadLibraryExA(file.c_str(), nullptr,
+    return LoadLibraryExW(file.c_str(), nullptr,
                           LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
 }
 
+// PATH and its folders through the wide calls: the ANSI ones give '?' for every letter of a folder's name
+// that the ANSI code page lacks, and such a folder would never be found.
 HMODULE SearchPathDirectories(const std::string& file) {
-    const DWORD length = GetEnvironmentVariableA("PATH", nullptr, 0);
+    const DWORD length = GetEnvironmentVariableW(L"PATH", nullptr, 0);
     if (length == 0) return nullptr;
-    std::string path(length, '\0');
-    path.resize(GetEnvironmentVariableA("PATH", &path[0], length));
-    for (std::string dir : SearchDirectories(path)) {
-        if (dir.back() != '\\' && dir.back() != '/') dir += '\\';
-        const std::string candidate = dir + file;
-        if (GetFileAttributesA(candidate.c_str()) == INVALID_FILE_ATTRIBUTES) continue;
+    std::wstring path(length, L'\0');
+    path.resize(GetEnvironmentVariableW(L"PATH", &path[0], length));
+    const std::wstring wideFile(file.begin(), file.end());  // "qostdbu.dll": ASCII
+    for (std::wstring dir : SearchDirectories(path)) {
+        if (dir.back() != L'\\' && dir.back() != L'/') dir += L'\\';
+        const std::wstring candidate = dir + wideFile;
+        if (GetFileAttributesW(candidate.c_str()) == INVALID_FILE_ATTRIBUTES) continue;
         if (HMODULE module = LoadFromPath(candidate)) return module;
     }
     return nullptr;

@@ -20,3 +20,7 @@ HMODULE LoadSystemLibrary(const char* bareName);
 // the form in which Wine gives Unix paths); elsewhere LD_LIBRARY_PATH's ':'- or ';'-separated entries that
 // begin with '/'. An empty or relative entry would lead back to the current directory and is left out.
 std::vector<std::string> SearchDirectories(const std::string& pathValue);
+#if defined(_WIN32)
+// The same for PATH's wide value, as the search reads it.
+std::vector<std::wstring> SearchDirectories(const std::wstring& pathValue);
+#endif

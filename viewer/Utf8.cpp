@@ -1,15 +1,16 @@
-// Narrow text in the system ANSI code page to UTF-8, and back.
+// Narrow text in the system ANSI code page to UTF-8, and back, through the system's conversions (natively
+// the compatibility layer's), which take the code page from GetACP() in both directions.
 #include "viewer/Utf8.h"
 
 #include <cstdint>
-
-#if defined(_WIN32)
-#include <windows.h>
 #include <vector>
-#endif
+
+#include "compat/Win32Api.h"
 
 namespace kivo::viewer {
 namespace {
+
+using tUnit = WCHAR;  // a UTF-16 unit: wchar_t on Windows, char16_t in the compatibility layer
 
 bool IsAscii(std::string_view text) {
     for (const char c : text) {
@@ -18,26 +19,21 @@ bool IsAscii(std::string_view text) {
     return true;
 }
 
-#if !defined(_WIN32)
-
-// Code page 1252 from 0x80 to 0x9F; the five bytes that it leaves undefined map to the C1 controls of the
-// same value, as the system's own conversion does.
-constexpr char16_t kHigh1252[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152,
-    0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122,
-    0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
-void AppendUtf8(std::string& out, char16_t unit) {
-    if (unit < 0x80) {
-        out += static_cast<char>(unit);
-    } else if (unit < 0x800) {
-        out += static_cast<char>(0xC0 | (unit >> 6));
-        out += static_cast<char>(0x80 | (unit & 0x3F));
+void AppendUtf8(std::string& out, char32_t point) {
+    if (point < 0x80) {
+        out += static_cast<char>(point);
+    } else if (point < 0x800) {
+        out += static_cast<char>(0xC0 | (point >> 6));
+        out += static_cast<char>(0x80 | (point & 0x3F));
+    } else if (point < 0x10000) {
+        out += static_cast<char>(0xE0 | (point >> 12));
+        out += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (point & 0x3F));
     } else {
-        out += static_cast<char>(0xE0 | (unit >> 12));
-        out += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (unit & 0x3F));
+        out += static_cast<char>(0xF0 | (point >> 18));
+        out += static_cast<char>(0x80 | ((point >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (point & 0x3F));
     }
 }
 
@@ -72,78 +68,69 @@ char32_t NextCodePoint(std::string_view text, std::size_t& i) {
     return point;
 }
 
-char Ansi1252(char32_t point) {
-    if (point < 0x80 || (point >= 0xA0 && point <= 0xFF)) return static_cast<char>(point);
-    for (std::size_t k = 0; k < 32; ++k) {
-        if (kHigh1252[k] == point) return static_cast<char>(0x80 + k);
+// UTF-8 to UTF-16; a byte that is part of no well-formed sequence becomes U+FFFD, which no ANSI code page
+// holds.
+std::vector<tUnit> Utf16(std::string_view utf8) {
+    std::vector<tUnit> wide;
+    wide.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        char32_t point = NextCodePoint(utf8, i);
+        if (point == kNoCharacter) point = 0xFFFD;
+        if (point >= 0x10000) {
+            point -= 0x10000;
+            wide.push_back(static_cast<tUnit>(0xD800 + (point >> 10)));
+            wide.push_back(static_cast<tUnit>(0xDC00 + (point & 0x3FF)));
+        } else {
+            wide.push_back(static_cast<tUnit>(point));
+        }
     }
-    return '?';
+    return wide;
 }
 
-#endif
+// UTF-16 to UTF-8; a lone surrogate becomes U+FFFD.
+std::string Utf8(const std::vector<tUnit>& wide) {
+    std::string out;
+    out.reserve(wide.size() * 3);
+    for (std::size_t i = 0; i < wide.size(); ++i) {
+        const char32_t unit = static_cast<char16_t>(wide[i]);
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < wide.size() && static_cast<char16_t>(wide[i + 1]) >= 0xDC00 &&
+            static_cast<char16_t>(wide[i + 1]) <= 0xDFFF) {
+            AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (static_cast<char16_t>(wide[i + 1]) - 0xDC00));
+            ++i;
+        } else if (unit >= 0xD800 && unit <= 0xDFFF) {
+            AppendUtf8(out, 0xFFFD);
+        } else {
+            AppendUtf8(out, unit);
+        }
+    }
+    return out;
+}
 
 }  // namespace
 
 std::string Utf8ToAnsi(std::string_view utf8) {
     if (IsAscii(utf8)) return std::string(utf8);
-#if defined(_WIN32)
-    if (GetACP() == CP_UTF8) return std::string(utf8);  // and the flag below is refused for it
-    const int length = static_cast<int>(utf8.size());
-    const int wideLength = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, nullptr, 0);
-    if (wideLength <= 0) return std::string();
-    std::vector<wchar_t> wide(static_cast<std::size_t>(wideLength));
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, wide.data(), wideLength);
-    // No best fit: a character the code page lacks must not pass for another one ('?', not a look-alike).
-    const int narrowLength =
-        WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), wideLength, nullptr, 0, nullptr, nullptr);
-    if (narrowLength <= 0) return std::string();
-    std::string out(static_cast<std::size_t>(narrowLength), '\0');
-    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), wideLength, &out[0], narrowLength, nullptr,
-                        nullptr);
+    if (GetACP() == 65001) return std::string(utf8);  // a system whose ANSI code page is UTF-8 itself
+    const std::vector<tUnit> wide = Utf16(utf8);
+    const int wideLength = static_cast<int>(wide.size());
+    // One pass: a UTF-16 unit takes at most two bytes in an ANSI code page. No best fit: a character the
+    // code page lacks must not pass for another one ('?', not a look-alike).
+    std::string out(wide.size() * 2, '\0');
+    const int narrowLength = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), wideLength, &out[0],
+                                                 static_cast<int>(out.size()), nullptr, nullptr);
+    out.resize(narrowLength > 0 ? static_cast<std::size_t>(narrowLength) : 0);
     return out;
-#else
-    std::string out;
-    out.reserve(utf8.size());
-    for (std::size_t i = 0; i < utf8.size();) {
-        const char32_t point = NextCodePoint(utf8, i);
-        if (point == kNoCharacter) {
-            out += '?';
-        } else if (point >= 0x10000) {
-            out += "??";  // one for each half of its UTF-16 surrogate pair, as the system's own conversion does
-        } else {
-            out += Ansi1252(point);
-        }
-    }
-    return out;
-#endif
 }
 
 std::string AnsiToUtf8(std::string_view ansi) {
     if (IsAscii(ansi)) return std::string(ansi);
-#if defined(_WIN32)
+    if (GetACP() == 65001) return std::string(ansi);
+    // One pass: each byte gives at most one UTF-16 unit.
     const int length = static_cast<int>(ansi.size());
-    const int wideLength = MultiByteToWideChar(CP_ACP, 0, ansi.data(), length, nullptr, 0);
-    if (wideLength <= 0) return std::string();
-    std::vector<wchar_t> wide(static_cast<std::size_t>(wideLength));
-    MultiByteToWideChar(CP_ACP, 0, ansi.data(), length, wide.data(), wideLength);
-    const int narrowLength = WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideLength, nullptr, 0, nullptr, nullptr);
-    if (narrowLength <= 0) return std::string();
-    std::string out(static_cast<std::size_t>(narrowLength), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideLength, &out[0], narrowLength, nullptr, nullptr);
-    return out;
-#else
-    std::string out;
-    out.reserve(ansi.size() + ansi.size() / 2);
-    for (const char c : ansi) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x80 && byte < 0xA0) {
-            AppendUtf8(out, kHigh1252[byte - 0x80]);
-        } else {
-            AppendUtf8(out, byte);
-        }
-    }
-    return out;
-#endif
+    std::vector<tUnit> wide(ansi.size());
+    const int wideLength = MultiByteToWideChar(CP_ACP, 0, ansi.data(), length, wide.data(), length);
+    wide.resize(wideLength > 0 ? static_cast<std::size_t>(wideLength) : 0);
+    return Utf8(wide);
 }
 
 }  // namespace kivo::viewer

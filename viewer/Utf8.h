@@ -8,7 +8,8 @@
 
 namespace kivo::viewer {
 
-// The UTF-8 form of a text in the system ANSI code page (natively the compatibility layer's, 1252).
+// The UTF-8 form of a text in the system ANSI code page: GetACP()'s, on Windows and in the compatibility
+// layer alike (1252, or 932 for a Japanese locale).
 std::string AnsiToUtf8(std::string_view ansi);
 
 // The system ANSI code page form of a UTF-8 text: a character that the code page lacks becomes '?', and

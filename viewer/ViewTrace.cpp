@@ -17,6 +17,7 @@
 #include <unistd.h>
 #endif
 
+#include "viewer/FileNames.h"
 #include "viewer/Utf8.h"
 #include "viewer/input/FileInput.h"
 #include "viewer/input/TraceReader.h"
@@ -88,15 +89,10 @@ private:
     std::chrono::steady_clock::time_point last;
 };
 
-// A file name as UTF-8, for the HTML page's title.
+// A file's name without its folder, for the HTML page's title.
 std::string DisplayName(const std::string& path) {
     const std::size_t slash = path.find_last_of("/\\");
-    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-#if defined(_WIN32)
-    return AnsiToUtf8(base);
-#else
-    return base;
-#endif
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 double SecondsSince(std::chrono::steady_clock::time_point start) {
@@ -127,7 +123,7 @@ int ViewTrace(const tOptions& request) {
         _setmode(_fileno(stdin), _O_BINARY);
 #endif
     } else {
-        opened.reset(std::fopen(request.trace.c_str(), "rb"));
+        opened.reset(OpenFile(request.trace, "rb"));
         if (!opened) {
             fail(traceName + ": cannot open: " + std::strerror(errno));
             return kExitBadInput;

@@ -5,14 +5,15 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 #if defined(_WIN32)
 #include <fcntl.h>
 #include <io.h>
-#include <windows.h>
 #endif
 
 #include "viewer/CommandLine.h"
+#include "viewer/FileNames.h"
 #include "viewer/ViewTrace.h"
 #include "viewer/load/DatabasePreload.h"
 #include "viewer/load/PluginLoader.h"
@@ -24,7 +25,7 @@ using namespace kivo::viewer;
 
 
 bool IsReadable(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = OpenFile(path, "rb");
     if (file == nullptr) return false;
     std::fclose(file);
     return true;
@@ -32,14 +33,7 @@ bool IsReadable(const std::string& path) {
 
 // The sample database reads its table from QOSTDBU_TABLE, through the C library or the process
 // environment: both must see it.
-void SetAttributeTable(const std::string& path) {
-#if defined(_WIN32)
-    SetEnvironmentVariableA("QOSTDBU_TABLE", path.c_str());
-    _putenv_s("QOSTDBU_TABLE", path.c_str());
-#else
-    setenv("QOSTDBU_TABLE", path.c_str(), 1);
-#endif
-}
+void SetAttributeTable(const std::string& path) { SetEnvironment("QOSTDBU_TABLE", path); }
 
 void Fail(const std::string& message) { std::fprintf(stderr, "kivo-view: %s\n", message.c_str()); }
 
@@ -68,11 +62,14 @@ int Run(const tOptions& options) {
 
 int main(int argc, char** argv) {
 #if defined(_WIN32)
-    // The output is the same bytes in both builds: no "\r\n" for "\n".
+    // The output is the same bytes in both builds: no "\r\n" for "\n", and UTF-8 text.
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
     try {
-        const tOptions options = ParseCommandLine(argc, argv);
+        const std::vector<std::string> arguments = ProgramArguments(argc, argv);
+        std::vector<const char*> pointers;
+        for (const std::string& argument : arguments) pointers.push_back(argument.c_str());
+        const tOptions options = ParseCommandLine(static_cast<int>(pointers.size()), pointers.data());
         if (options.help) {
             const std::string usage = UsageText();
             std::fwrite(usage.data(), 1, usage.size(), stdout);

@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <initializer_list>
 #include <iterator>
 #include <map>
@@ -178,16 +177,9 @@ tTable ParseTable(const std::string& text) {
     return ReadTable(document);
 }
 
-bool ReadFile(const std::string& path, std::string& text) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return false;
-    text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return !file.bad();
-}
-
 std::string TablePath() {
-    const char* named = std::getenv("QOSTDBU_TABLE");
-    if (named != nullptr && *named != '\0') return named;
+    const std::string named = EnvironmentValue("QOSTDBU_TABLE");
+    if (!named.empty()) return named;
     const std::string library = OwnLibraryPath();
     if (library.empty()) return std::string();
     const std::size_t slash = library.find_last_of("/\\");
@@ -199,7 +191,7 @@ std::string TablePath() {
 std::optional<tTable> LoadTable() {
     const std::string path = TablePath();
     std::string text;
-    if (path.empty() || !ReadFile(path, text)) return std::nullopt;
+    if (path.empty() || !ReadWholeFile(path, text)) return std::nullopt;
     try {
         return ParseTable(text);
     } catch (const tTableFault&) {

@@ -143,6 +143,136 @@ TEST(LastError, EachThreadHasItsOwn) {
 
 TEST(WideCharToMultiByte, SystemCodePageIsWesternInTheCLocale) { EXPECT_EQ(GetACP(), 1252u); }
 
+TEST(WideCharToMultiByte, WithoutBestFitKeepsOnlyWhatConvertsBack) {
+    struct Case {
+        UINT codePage;
+        std::u16string wide;
+        std::string narrow;
+        bool usedDefault;
+    };
+    const Case cases[] = {
+        {1252, u"Caf\u00E9 \u20AC", "Caf\xE9 \x80", false},
+        {1252, u"\u0081\u009D", "\x81\x9D", false},             // the bytes 1252 leaves undefined
+        {1252, u"\u0101\u2212\uFF3C", "???", true},             // best fit would give "a-\\"
+        {20127, u"\u00E9", "?", true},                           // best fit would give "e"
+        {932, u"\u914D\u7DDA", "\x94\x7A\x90\xFC", false},
+        {932, u"\uFF71\u0080\uF8F0", "\xB1\x80\xA0", false},   // half-width kana and two single bytes
+        {932, u"\u00E9\u00A5", "??", true},                      // best fit would give "e\\"
+        {932, u"\xD83D\xDE00", "??", true},                       // one '?' for each unit of the pair
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "code page " << c.codePage << ": " << c.narrow);
+        const int units = static_cast<int>(c.wide.size());
+        const auto* wide = reinterpret_cast<LPCWCH>(c.wide.data());
+        ASSERT_EQ(WideCharToMultiByte(c.codePage, WC_NO_BEST_FIT_CHARS, wide, units, nullptr, 0, nullptr, nullptr),
+                  static_cast<int>(c.narrow.size()))
+            << "size pass";
+        char narrow[16];
+        BOOL usedDefault = !c.usedDefault;
+        const int size = WideCharToMultiByte(c.codePage, WC_NO_BEST_FIT_CHARS, wide, units, narrow, sizeof narrow,
+                                             nullptr, &usedDefault);
+        EXPECT_EQ(std::string(narrow, size > 0 ? size : 0), c.narrow);
+        EXPECT_EQ(usedDefault != FALSE, c.usedDefault);
+    }
+}
+
+TEST(WideCharToMultiByte, WithoutBestFitLongTextIsAsShort) {
+    for (const int pairs : {2, 100, 150, 600}) {
+        SCOPED_TRACE(testing::Message() << pairs << " pairs");
+        std::u16string wide;
+        std::string narrow;
+        for (int i = 0; i < pairs; ++i) {
+            wide += u"\u00E9\u0101";
+            narrow += "\xE9?";
+        }
+        std::string buffer(narrow.size(), '#');
+        const int units = static_cast<int>(wide.size());
+        const auto* text = reinterpret_cast<LPCWCH>(wide.data());
+        EXPECT_EQ(WideCharToMultiByte(1252, WC_NO_BEST_FIT_CHARS, text, units, nullptr, 0, nullptr, nullptr),
+                  static_cast<int>(narrow.size()));
+        EXPECT_EQ(WideCharToMultiByte(1252, WC_NO_BEST_FIT_CHARS, text, units, &buffer[0],
+                                      static_cast<int>(buffer.size()), nullptr, nullptr),
+                  static_cast<int>(narrow.size()));
+        EXPECT_EQ(buffer, narrow);
+        EXPECT_EQ(WideCharToMultiByte(1252, WC_NO_BEST_FIT_CHARS, text, units, &buffer[0],
+                                      static_cast<int>(buffer.size()) - 1, nullptr, nullptr),
+                  0)
+            << "one byte short";
+    }
+}
+
+namespace {
+
+std::u16string Back(UINT codePage, const std::string& narrow) {
+    const int bytes = static_cast<int>(narrow.size());
+    const int units = MultiByteToWideChar(codePage, 0, narrow.data(), bytes, nullptr, 0);
+    if (units <= 0) return u"(failed)";
+    std::u16string wide(static_cast<std::size_t>(units), u'#');
+    const int written =
+        MultiByteToWideChar(codePage, 0, narrow.data(), bytes, reinterpret_cast<LPWSTR>(&wide[0]), units);
+    if (written != units) return u"(the passes differ)";
+    return wide;
+}
+
+}  // namespace
+
+TEST(MultiByteToWideChar, GivesTheSystemsCharacters) {
+    struct Case {
+        const char* what;
+        UINT codePage;
+        std::string narrow;
+        std::u16string wide;
+    };
+    const Case cases[] = {
+        {"ASCII", 1252, "rack0/in0", u"rack0/in0"},
+        {"the 0x80 row and Latin-1", 1252, "\x80\x96\x9F\xE9\xFF", u"\u20AC\u2013\u0178\u00E9\u00FF"},
+        {"undefined bytes are the C1 controls", 1252, "\x81\x8D\x8F\x90\x9D", u"\u0081\u008D\u008F\u0090\u009D"},
+        {"7-bit: the eighth bit dropped", 20127, "a\xE9\x80", std::u16string(u"ai\0", 3)},
+        {"kanji", 932, "\x94\x7A\x90\xFC", u"\u914D\u7DDA"},
+        {"half-width kana and the single bytes", 932, "\xB1\x80\xA0\xFD", u"\uFF71\u0080\uF8F0\uF8F1"},
+        {"a pair that stands for no character", 932, "\x85\x40z", u"\u30FBz"},
+        {"a lead byte takes any trail byte", 932, "\x88 x", u"\u30FBx"},
+        {"a lead byte at the end", 932, "a\x88", u"a\u30FB"},
+        {"a lead byte before a terminator", 932, std::string("\x88\0z", 3), std::u16string(u"\u30FB\0z", 3)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Back(c.codePage, c.narrow), c.wide);
+    }
+}
+
+TEST(MultiByteToWideChar, StopsAtTheGivenSizeAndRejectsWhatItDoesNotOffer) {
+    WCHAR wide[4] = {u'#', u'#', u'#', u'#'};
+    SetLastError(0);
+    EXPECT_EQ(MultiByteToWideChar(932, 0, "\x94\x7A\x90\xFC", 4, wide, 1), 0);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+    EXPECT_EQ(MultiByteToWideChar(1252, 0, "ab\xE9", -1, wide, 4), 4) << "a count of -1 converts the terminator";
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(wide), 4), std::u16string(u"ab\u00E9\0", 4));
+    SetLastError(0);
+    EXPECT_EQ(MultiByteToWideChar(1252, 0, "", 0, wide, 4), 0);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+}
+
+// Code page 0 is the system's, GetACP(), in both directions: 1252 in the C locale, 932 under a Japanese one.
+TEST(SystemCodePage, IsTheSameInBothDirections) {
+    const UINT system = GetACP();
+    const std::u16string wide = u"\u914D\u7DDA \u00E9\u20AC";
+    char narrow[16];
+    char expected[16];
+    const auto* units = reinterpret_cast<LPCWCH>(wide.data());
+    const int count = static_cast<int>(wide.size());
+    const int size = WideCharToMultiByte(CP_ACP, 0, units, count, narrow, sizeof narrow, nullptr, nullptr);
+    ASSERT_EQ(WideCharToMultiByte(system, 0, units, count, expected, sizeof expected, nullptr, nullptr), size);
+    EXPECT_EQ(std::string(narrow, size), std::string(expected, size));
+    EXPECT_EQ(Back(CP_ACP, std::string(narrow, size)), Back(system, std::string(narrow, size)));
+    if (system == 932) {
+        EXPECT_EQ(Back(CP_ACP, std::string(narrow, size)), u"\u914D\u7DDA e?") << "best fit 'e', no euro";
+    } else {
+        EXPECT_EQ(system, 1252u);
+        EXPECT_EQ(Back(CP_ACP, std::string(narrow, size)), u"?? \u00E9\u20AC");
+    }
+}
+
 TEST(FormatMessageA, AllocatesTheSystemTextOfAnErrorNumber) {
     struct Case {
         DWORD error;

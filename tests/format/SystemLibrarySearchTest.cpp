@@ -45,4 +45,14 @@ TEST(SystemLibrarySearch, OnlyAbsoluteEntriesAreSearched) {
     }
 }
 
+#if defined(_WIN32)
+// PATH as the search reads it, through the wide call: the same rules, and letters that 1252 lacks.
+TEST(SystemLibrarySearch, WidePathFollowsTheSameRules) {
+    const std::wstring path = L"C:\\\u043A\u0438\u0440;;.\\\u043A\u0438\u0440;\u043A\u0438\u0440;/tmp/\u6F22\u5B57";
+    const std::vector<std::wstring> expected = {L"C:\\\u043A\u0438\u0440", L"/tmp/\u6F22\u5B57"};
+    EXPECT_EQ(SearchDirectories(path), expected);
+    EXPECT_EQ(SearchDirectories(std::wstring(L"C:acq;\\\\bench\\acq")), std::vector<std::wstring>{L"\\\\bench\\acq"});
+}
+#endif
+
 }  // namespace

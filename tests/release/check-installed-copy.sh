@@ -1,8 +1,10 @@
 #!/bin/sh
-# Unpacks a package into a fresh folder whose path holds a space and a letter beyond ASCII, and runs the
-# unpacked viewer on the unpacked sample session from another working directory, with none of the
-# variables that a build's tests set: what it writes and its exit status must be the build tree's, byte
-# for byte, under the same conditions. The win32 viewer runs under Wine in a fresh prefix of its own,
+# Unpacks a package into a fresh folder whose path holds a space and letters beyond ASCII (Latin, Cyrillic
+# and CJK: more than any one ANSI code page holds), and runs the unpacked viewer on the unpacked sample
+# session from another working directory, with none of the variables that a build's tests set: what it
+# writes and its exit status must be the build tree's, byte for byte, under the same conditions. Then it
+# runs the viewer as the README shows, by its relative path from the unpacked folder, and on a trace there
+# with --find of a text beyond ASCII, and asks for its version, which names the plug-in by its path. The win32 viewer runs under Wine in a fresh prefix of its own,
 # which is removed afterwards. Natively, the unpacked binaries' RUNPATH is their own folder alone, and every
 # library they need resolves inside the unpacked tree or in the system's directories (none from the build
 # tree).
@@ -28,7 +30,7 @@ top=$(basename "$package")
 top=${top%.zip}
 top=${top%.tar.gz}
 rm -rf "$work"/*
-unpacked="$work/fresh copy ü"
+unpacked="$work/fresh copy ü кир 漢字"
 elsewhere="$work/elsewhere"
 out="$work/out"
 mkdir -p "$unpacked" "$elsewhere" "$out"
@@ -111,6 +113,73 @@ for condition in bare database; do
         fi
     done
 done
+
+# The README's form: from the unpacked folder, by the viewer's relative path.
+name=relative
+status=0
+(cd "$installed" && env -i "$@" $launch "bin/$viewer" --format text bin/samples/session.json \
+    >"$out/$name.stdout" 2>"$out/$name.stderr" </dev/null) || status=$?
+if [ "$status" != 0 ] || ! cmp -s "$out/bare-text.installed.stdout" "$out/$name.stdout"; then
+    echo "$name: the viewer run by its relative path ended with status $status, and its output is not" \
+         "the one by its absolute path:" >&2
+    cat "$out/$name.stderr" >&2
+    failed=1
+else
+    echo "$name: the viewer run by its relative path writes what it writes by its absolute path"
+fi
+
+# A trace in the unpacked folder, searched for a text beyond ASCII: only the call that holds it is shown.
+cat >"$installed/séance кир.json" <<'EOF'
+{
+  "statusDescriptions": { "-1042": "Kein Kanal rack0/in9 am Prüfstand Süd." },
+  "calls": [
+    { "name": "acqOpenSession",
+      "output": { "returnIndex": 0, "params": [ { "name": "return", "type": 23, "int": 0 } ] } },
+    { "name": "acqStart",
+      "output": { "returnIndex": 0, "params": [ { "name": "return", "type": 23, "int": -1042 } ] } }
+  ]
+}
+EOF
+name=find
+status=0
+(cd "$elsewhere" && env -i "$@" $launch "$installed/bin/$viewer" --color never --find "Süd" \
+    "$installed/séance кир.json" >"$out/$name.stdout" 2>"$out/$name.stderr" </dev/null) || status=$?
+if [ "$status" != 0 ] || ! grep -q '^Calls (1)$' "$out/$name.stdout" ||
+   ! grep -q '^Call 2: acqStart' "$out/$name.stdout"; then
+    echo "$name: --find Süd in the unpacked folder's trace ended with status $status and this output:" >&2
+    cat "$out/$name.stdout" "$out/$name.stderr" >&2
+    failed=1
+else
+    echo "$name: --find Süd shows the one call that holds it"
+fi
+
+# The version names the plug-in by its path, in UTF-8 as every message.
+name=version
+status=0
+(cd "$elsewhere" && env -i "$@" $launch "$installed/bin/$viewer" --version \
+    >"$out/$name.stdout" 2>"$out/$name.stderr" </dev/null) || status=$?
+if [ "$status" != 0 ] || ! grep -q "fresh copy ü кир 漢字" "$out/$name.stdout"; then
+    echo "$name: --version ended with status $status, without the unpacked folder's name:" >&2
+    cat "$out/$name.stdout" "$out/$name.stderr" >&2
+    failed=1
+else
+    echo "$name: --version names the plug-in in the unpacked folder"
+fi
+
+# Wine opens a Unix path beyond ASCII only under a UTF-8 locale: without one it cannot start the viewer
+# in the unpacked folder at all, as the README says.
+if [ "$platform" = win32 ]; then
+    status=0
+    (cd "$installed" && env -i "WINEPREFIX=$prefix" WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= \
+        PATH=/usr/bin:/bin "$wine" "bin/$viewer" --version >"$out/no-locale.stdout" 2>"$out/no-locale.stderr" \
+        </dev/null) || status=$?
+    if [ "$status" != 53 ]; then
+        echo "no-locale: Wine without a UTF-8 locale ended with status $status, not 53" >&2
+        failed=1
+    else
+        echo "no-locale: Wine without a UTF-8 locale cannot start the viewer there (status 53)"
+    fi
+fi
 
 if [ "$platform" = native ]; then
     find "$installed" -type f \( -name kivo-view -o -name '*.so' \) >"$out/binaries"

@@ -1,9 +1,12 @@
 // The viewer's conversions between UTF-8 (the trace, the output) and the system ANSI code page (the
-// host's texts), which is 1252 in the test environment of both builds.
+// host's texts), which is 1252 in the test environment of both builds, and 932 in a run of its own.
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "compat/Win32Api.h"
 #include "viewer/Utf8.h"
 
 using kivo::viewer::AnsiToUtf8;
@@ -42,5 +45,36 @@ TEST(Utf8ToAnsi, UndoesAnsiToUtf8ForEveryByte) {
         SCOPED_TRACE(byte);
         const std::string ansi(1, static_cast<char>(byte));
         EXPECT_EQ(Utf8ToAnsi(AnsiToUtf8(ansi)), ansi);
+    }
+}
+
+// Both directions take the system code page from GetACP(): 1252 here, 932 in the run under a Japanese locale.
+TEST(SystemCodePage, BothDirectionsFollowIt) {
+    struct tCase {
+        const char* what;
+        std::string utf8;
+        std::string ansi;
+    };
+    const tCase western[] = {
+        {"e acute", "\xC3\xA9", "\xE9"},
+        {"kanji, not in the code page", "\xE9\x85\x8D\xE7\xB7\x9A", "??"},
+    };
+    const tCase japanese[] = {
+        {"kanji", "\xE9\x85\x8D\xE7\xB7\x9A", "\x94\x7A\x90\xFC"},
+        {"half-width katakana", "\xEF\xBD\xB1", "\xB1"},
+        {"e acute: no best-fit 'e'", "\xC3\xA9", "?"},
+    };
+    const UINT codePage = GetACP();
+    ASSERT_TRUE(codePage == 1252 || codePage == 932) << codePage;
+    for (const tCase& c : codePage == 932 ? std::vector<tCase>(std::begin(japanese), std::end(japanese))
+                                           : std::vector<tCase>(std::begin(western), std::end(western))) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Utf8ToAnsi(c.utf8), c.ansi);
+        if (c.ansi.find('?') == std::string::npos) EXPECT_EQ(AnsiToUtf8(c.ansi), c.utf8);
+    }
+    if (codePage == 932) {
+        EXPECT_EQ(AnsiToUtf8("a\x88"), "a\xE3\x83\xBB") << "a lead byte alone is the system's U+30FB";
+    } else {
+        EXPECT_EQ(AnsiToUtf8("\x94\x7A"), "\xE2\x80\x9Dz") << "932's bytes read as 1252's";
     }
 }

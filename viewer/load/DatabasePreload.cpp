@@ -8,6 +8,7 @@
 #include "format/AttributeDatabaseEntries.h"
 #include "standin/qostdbu/AttributeTable.h"
 #include "standin/qostdbu/EntryPoints.h"
+#include "viewer/FileNames.h"
 #include "viewer/load/LibraryLoader.h"
 #include "viewer/load/PluginLoader.h"
 
@@ -15,7 +16,6 @@
 #include <windows.h>
 #else
 #include <dlfcn.h>
-#include <sys/stat.h>
 #endif
 
 namespace kivo::viewer {
@@ -26,16 +26,6 @@ constexpr const char kDatabaseFile[] = "qostdbu.dll";
 #else
 constexpr const char kDatabaseFile[] = "libqostdbu.so";
 #endif
-
-bool IsFile(const std::string& path) {
-#if defined(_WIN32)
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-#else
-    struct stat status;
-    return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
-#endif
-}
 
 }  // namespace
 
@@ -88,7 +78,7 @@ std::string NoDatabaseWarning(const std::string& table) {
 }
 
 void CheckAttributeTable(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = OpenFile(path, "rb");
     if (file == nullptr) throw TableError(path + ": cannot open: " + std::strerror(errno));
     std::string text;
     char block[65536];

@@ -3,6 +3,10 @@
 
 #if defined(_WIN32)
 #include <windows.h>
+
+#include <vector>
+
+#include "viewer/FileNames.h"
 #else
 #include <dlfcn.h>
 #include <link.h>
@@ -14,13 +18,13 @@ namespace kivo::viewer {
 
 namespace {
 
-// The system's text of an error, on one line; "%1" stands for the file.
+// The system's text of an error in UTF-8, on one line; "%1" stands for the file.
 std::string SystemMessage(DWORD error, const std::string& file) {
-    char* text = nullptr;
-    const DWORD length = FormatMessageA(
+    wchar_t* text = nullptr;
+    const DWORD length = FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-        error, 0, reinterpret_cast<LPSTR>(&text), 0, nullptr);
-    std::string message = length != 0 && text != nullptr ? std::string(text, length) : std::string();
+        error, 0, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
+    std::string message = length != 0 && text != nullptr ? Utf8Text(text, length) : std::string();
     if (text != nullptr) LocalFree(text);
     for (char& c : message) {
         if (c == '\r' || c == '\n') c = ' ';
@@ -32,11 +36,16 @@ std::string SystemMessage(DWORD error, const std::string& file) {
     return message;
 }
 
-std::string FullPath(const std::string& path) {
-    char buffer[MAX_PATH * 4];
-    const DWORD length = GetFullPathNameA(path.c_str(), sizeof buffer, buffer, nullptr);
-    if (length == 0 || length >= sizeof buffer) return path;
-    return std::string(buffer, length);
+// The full path of a file, for the loader: a relative path is the current directory's, never searched for.
+std::wstring FullPath(const std::string& path) {
+    const std::wstring wide = WideText(path);
+    const DWORD size = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (size == 0) return wide;
+    std::wstring full(size, L'\0');
+    const DWORD length = GetFullPathNameW(wide.c_str(), size, &full[0], nullptr);
+    if (length == 0 || length >= size) return wide;
+    full.resize(length);
+    return full;
 }
 
 }  // namespace
@@ -46,9 +55,9 @@ void* LoadLibraryFile(const std::string& path, eDependencies dependencies, std::
         reason = "no file named";
         return nullptr;
     }
-    const std::string full = FullPath(path);
+    const std::wstring full = FullPath(path);
     // The loader answers "module not found" alike for a missing file, a directory and a missing dependency.
-    const DWORD attributes = GetFileAttributesA(full.c_str());
+    const DWORD attributes = GetFileAttributesW(full.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         reason = SystemMessage(GetLastError(), path);
         return nullptr;
@@ -58,7 +67,7 @@ void* LoadLibraryFile(const std::string& path, eDependencies dependencies, std::
         return nullptr;
     }
     const DWORD flags = dependencies == eDependencies::kBesideLibrary ? LOAD_WITH_ALTERED_SEARCH_PATH : 0;
-    HMODULE module = LoadLibraryExA(full.c_str(), nullptr, flags);
+    HMODULE module = LoadLibraryExW(full.c_str(), nullptr, flags);
     if (module == nullptr) {
         const DWORD error = GetLastError();
         reason = SystemMessage(error, path);
@@ -76,10 +85,11 @@ void* LibrarySymbol(void* library, const char* name) {
 }
 
 std::string LibraryFilePath(void* library) {
-    char buffer[MAX_PATH * 4];
-    const DWORD length = GetModuleFileNameA(static_cast<HMODULE>(library), buffer, sizeof buffer);
-    if (length == 0 || length >= sizeof buffer) return std::string();
-    return std::string(buffer, length);
+    std::vector<wchar_t> buffer(32768);  // the longest path the system has
+    const DWORD length =
+        GetModuleFileNameW(static_cast<HMODULE>(library), buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (length == 0 || length >= buffer.size()) return std::string();
+    return Utf8Text(buffer.data(), length);
 }
 
 bool IsLibraryLoaded(const char* bareName) {

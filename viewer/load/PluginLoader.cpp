@@ -5,6 +5,10 @@
 
 #if defined(_WIN32)
 #include <windows.h>
+
+#include <vector>
+
+#include "viewer/FileNames.h"
 #else
 #include <unistd.h>
 #endif
@@ -46,10 +50,10 @@ std::string Plugin::FilePath() const { return LibraryFilePath(module); }
 std::string ProgramDirectory() {
     std::string path;
 #if defined(_WIN32)
-    char buffer[MAX_PATH * 4];
-    const DWORD length = GetModuleFileNameA(nullptr, buffer, sizeof buffer);
-    if (length == 0 || length >= sizeof buffer) return std::string();
-    path.assign(buffer, length);
+    std::vector<wchar_t> buffer(32768);  // the longest path the system has
+    const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (length == 0 || length >= buffer.size()) return std::string();
+    path = Utf8Text(buffer.data(), length);
     const std::size_t slash = path.find_last_of("\\/");
 #else
     char buffer[4096];

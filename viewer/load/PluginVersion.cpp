@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "KivoVersion.h"
+#include "viewer/FileNames.h"
 #include "viewer/load/LibraryLoader.h"
 #include "viewer/load/PluginLoader.h"
 
@@ -25,7 +26,7 @@ std::string LoadedFile(void* library, const std::string& path) {
 }  // namespace
 
 std::string VersionMark(const std::string& file) {
-    std::FILE* stream = std::fopen(file.c_str(), "rb");
+    std::FILE* stream = OpenFile(file, "rb");
     if (stream == nullptr) return std::string();
     std::string content;
     char block[65536];

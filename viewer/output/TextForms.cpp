@@ -11,14 +11,30 @@ std::size_t DisplayWidth(const std::string& text) {
     return width;
 }
 
+namespace {
+
+// The second byte of a C1 control's UTF-8 form, C2 80 to C2 9F.
+bool IsC1Tail(char c) { return static_cast<unsigned char>(c) >= 0x80 && static_cast<unsigned char>(c) < 0xA0; }
+
+}  // namespace
+
 void AppendVisible(std::string& out, const std::string& text) {
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
+    static const char kHex[] = "0123456789ABCDEF";
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
         if (byte < 0x20 || byte == 0x7F) {
             out += '^';
             out += static_cast<char>(byte == 0x7F ? '?' : byte + '@');
+        } else if (byte == 0xC2 && i + 1 < text.size() && IsC1Tail(text[i + 1])) {
+            // A C1 control, U+0080 to U+009F, in its UTF-8 form: a terminal takes U+009B as the start of
+            // a control sequence, as it takes ESC '['.
+            const auto low = static_cast<unsigned char>(text[++i]);
+            out += "<U+00";
+            out += kHex[low >> 4];
+            out += kHex[low & 0xF];
+            out += '>';
         } else {
-            out += c;
+            out += text[i];
         }
     }
 }

@@ -10,7 +10,8 @@ namespace kivo::viewer {
 // Characters, not bytes, so that columns line up with UTF-8 text.
 std::size_t DisplayWidth(const std::string& text);
 
-// Control characters in a text would move the cursor or recolour the terminal: they are shown as "^X".
+// Control characters in a text would move the cursor or recolour the terminal: the C0 controls and DEL
+// are shown as "^X" ("^[" for ESC, "^?" for DEL), the C1 controls U+0080 to U+009F as "<U+009B>".
 void AppendVisible(std::string& out, const std::string& text);
 std::string Visible(const std::string& text);
 

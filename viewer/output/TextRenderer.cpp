@@ -179,11 +179,12 @@ private:
     static std::FILE* OpenTemporaryFile() {
 #if defined(_WIN32)
         // The C library's tmpfile() makes its file in the root of the drive, which a user may not write to.
-        char folder[MAX_PATH + 1];
-        char path[MAX_PATH + 1];
-        const DWORD length = GetTempPathA(sizeof folder, folder);
-        if (length == 0 || length > MAX_PATH || GetTempFileNameA(folder, "kiv", 0, path) == 0) return nullptr;
-        HANDLE handle = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+        // The wide calls: the user's folder may have letters that the ANSI code page lacks.
+        wchar_t folder[MAX_PATH + 1];
+        wchar_t path[MAX_PATH + 1];
+        const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
+        if (length == 0 || length > MAX_PATH || GetTempFileNameW(folder, L"kiv", 0, path) == 0) return nullptr;
+        HANDLE handle = CreateFileW(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                     FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
         if (handle == INVALID_HANDLE_VALUE) return nullptr;
         const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDWR | _O_BINARY);

@@ -1,0 +1,38 @@
+// The forms of a text on a terminal: every control character shown visibly, every other one unchanged.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "viewer/output/TextForms.h"
+
+using kivo::viewer::DisplayWidth;
+using kivo::viewer::Visible;
+
+TEST(Visible, ShowsControlCharactersAndKeepsTheRest) {
+    struct tCase {
+        const char* what;
+        std::string text;
+        std::string shown;
+    } cases[] = {
+        {"plain text", "acqBegin(0x5E551000)", "acqBegin(0x5E551000)"},
+        {"escape and a colour sequence", "acq\x1B[31mRed", "acq^[[31mRed"},
+        {"tab, line feed, NUL", std::string("a\tb\nc\0d", 7), "a^Ib^Jc^@d"},
+        {"delete", "x\x7F", "x^?"},
+        {"CSI, the C1 form of ESC '['", "f\xC2\x9B" "31mRED", "f<U+009B>31mRED"},
+        {"the first and the last C1 control", "\xC2\x80 \xC2\x9F", "<U+0080> <U+009F>"},
+        {"OSC and ST: a window title", "\xC2\x9D" "0;title\xC2\x9C", "<U+009D>0;title<U+009C>"},
+        {"no-break space and e acute: printable", "\xC2\xA0\xC3\xA9", "\xC2\xA0\xC3\xA9"},
+        {"Japanese", "\xE9\x85\x8D\xE7\xB7\x9A", "\xE9\x85\x8D\xE7\xB7\x9A"},
+        {"A circumflex, whose form ends in 0x82 as U+0082's does", "\xC3\x82", "\xC3\x82"},
+        {"a C2 at the very end", "ab\xC2", "ab\xC2"},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Visible(c.text), c.shown);
+    }
+}
+
+TEST(DisplayWidth, CountsCharactersNotBytes) {
+    EXPECT_EQ(DisplayWidth("\xC3\xA9t\xC3\xA9"), 3u);
+    EXPECT_EQ(DisplayWidth(Visible("f\xC2\x9B")), 9u) << "the visible form of a C1 control is 8 characters";
+}
