@@ -5,6 +5,7 @@
 
 #include "viewer/output/TextForms.h"
 
+using kivo::viewer::AppendJsonString;
 using kivo::viewer::DisplayWidth;
 using kivo::viewer::Visible;
 
@@ -35,4 +36,30 @@ TEST(Visible, ShowsControlCharactersAndKeepsTheRest) {
 TEST(DisplayWidth, CountsCharactersNotBytes) {
     EXPECT_EQ(DisplayWidth("\xC3\xA9t\xC3\xA9"), 3u);
     EXPECT_EQ(DisplayWidth(Visible("f\xC2\x9B")), 9u) << "the visible form of a C1 control is 8 characters";
+}
+
+TEST(AppendJsonString, EscapesEveryControlCharacterAndKeepsTheRest) {
+    struct tCase {
+        const char* what;
+        std::string text;
+        bool forPage;
+        std::string json;
+    } cases[] = {
+        {"plain text", "acqBegin", false, "\"acqBegin\""},
+        {"quote and backslash", "a\"b\\c", false, "\"a\\\"b\\\\c\""},
+        {"escape, line feed, NUL", std::string("\x1B[31m\n\0", 7), false, "\"\\u001b[31m\\n\\u0000\""},
+        {"delete", "x\x7Fy", false, "\"x\\u007fy\""},
+        {"CSI, the C1 form of ESC '['", "f\xC2\x9B" "31mRED", false, "\"f\\u009b31mRED\""},
+        {"the first and the last C1 control", "\xC2\x80 \xC2\x9F", false, "\"\\u0080 \\u009f\""},
+        {"no-break space and A circumflex stay as they are", "\xC2\xA0\xC3\x82", false, "\"\xC2\xA0\xC3\x82\""},
+        {"a C2 at the very end", "ab\xC2", false, "\"ab\xC2\""},
+        {"'<' in a page only", "a<b", false, "\"a<b\""},
+        {"'<' in a page", "</script>", true, "\"\\u003c/script>\""},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string out;
+        AppendJsonString(out, c.text, c.forPage);
+        EXPECT_EQ(out, c.json);
+    }
 }

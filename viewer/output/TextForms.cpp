@@ -51,7 +51,19 @@ void AppendJsonString(std::string& out, const std::string& text, bool forPage) {
     std::size_t plain = 0;  // start of the run of characters that need no escape
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x20 && c != '"' && c != '\\' && !(forPage && c == '<')) continue;
+        if (c >= 0x20 && c != '"' && c != '\\' && c != 0x7F && c != 0xC2 && !(forPage && c == '<')) continue;
+        if (c == 0xC2) {
+            // DEL and the C1 controls are the same characters escaped, and a JSON document read on a terminal
+            // cannot recolour it (U+009B starts a terminal's control sequence).
+            if (i + 1 >= text.size() || !IsC1Tail(text[i + 1])) continue;
+            out.append(text, plain, i - plain);
+            ++i;
+            plain = i + 1;
+            out += "\\u00";
+            out += kHex[static_cast<unsigned char>(text[i]) >> 4];
+            out += kHex[static_cast<unsigned char>(text[i]) & 0xF];
+            continue;
+        }
         out.append(text, plain, i - plain);
         plain = i + 1;
         switch (c) {

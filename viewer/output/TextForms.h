@@ -15,7 +15,8 @@ std::size_t DisplayWidth(const std::string& text);
 void AppendVisible(std::string& out, const std::string& text);
 std::string Visible(const std::string& text);
 
-// A text as a JSON string, quotes included. forPage: '<' escaped too, so that the text cannot end or
+// A text as a JSON string, quotes included; the control characters, DEL and the C1 controls escaped, so
+// that the document is safe on a terminal too. forPage: '<' escaped too, so that the text cannot end or
 // open anything inside an HTML page's script element.
 void AppendJsonString(std::string& out, const std::string& text, bool forPage = false);
 
