@@ -308,12 +308,16 @@ TEST(TraceReader, EachCallIsHandedOnBeforeTheRestIsRead) {
     handler.statusDescriptions = [&](kivo::viewer::tStatusTable&& table) {
         ++tables;
         EXPECT_EQ(names.size(), 0u) << "the table comes before the calls";
-        ASSERT_EQ(table.size(), 1u);
-        EXPECT_EQ(table[0].first, -1001);
+        EXPECT_EQ(table.size(), 1u);
+        if (!table.empty()) {
+            EXPECT_EQ(table[0].first, -1001);
+        }
+        return true;
     };
     handler.call = [&](kivo::viewer::tCallText&& text) {
         names.push_back(kivo::viewer::DecodeCall(text).name);
         EXPECT_EQ(text.index + 1, names.size());
+        return true;
     };
     kivo::viewer::ReadTrace(input, handler);
     EXPECT_EQ(tables, 1u);
