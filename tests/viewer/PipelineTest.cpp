@@ -161,7 +161,7 @@ tOutcome RunWithin(const tCase& test, std::chrono::seconds limit) {
 TEST(Pipeline, WritesInTraceOrderUpToTheFirstFault) {
     for (const tCase& test : kCases) {
         SCOPED_TRACE(test.what);
-        const tOutcome outcome = RunWithin(test, std::chrono::seconds(60));
+        const tOutcome outcome = RunWithin(test, std::chrono::seconds(20));
         ASSERT_EQ(outcome.written.size(), test.written);
         for (std::size_t i = 0; i < outcome.written.size(); ++i) {
             ASSERT_EQ(outcome.written[i], std::to_string(i + 1)) << "written out of the trace's order";
