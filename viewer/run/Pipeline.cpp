@@ -8,11 +8,24 @@
 #include <system_error>
 #include <utility>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace kivo::viewer {
 
 namespace {
 
 bool Empty(const tBatch& batch) { return batch.texts.empty() && batch.calls.empty() && !batch.fault; }
+
+// The C library gives each thread a heap of its own, up to eight per core, and each keeps what its thread
+// freed: more jobs than cores would add heaps, not speed. At most one per core: threads beyond the cores
+// share them.
+void ShareHeapsBeyondTheCores() {
+#if defined(__GLIBC__)
+    mallopt(M_ARENA_MAX, static_cast<int>(DefaultJobs()));
+#endif
+}
 
 }  // namespace
 
@@ -92,6 +105,7 @@ void Pipeline::Finish(std::exception_ptr readerFault) {
 bool Pipeline::Start() {
     try {
         if (stages.start) stages.start();
+        ShareHeapsBeyondTheCores();
         threads.reserve(jobs + 1);
         try {
             threads.emplace_back([this] { WriteInOrder(); });
