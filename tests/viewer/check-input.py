@@ -5,13 +5,14 @@ input has not ended.
     check-input.py VIEWER [ARGS...]"""
 import fcntl
 import os
+import signal
 import subprocess
 import sys
 import time
 
 CALL = b'{"name":"acqOpenSession","output":{"params":[{"name":"status","type":23,"int":0}],"returnIndex":0}}'
 TRACE = b'{"calls":[' + CALL + b']}\n'
-LIMIT = 30  # seconds: far more than either case takes, far less than waiting for the input's end
+LIMIT = int(os.environ.get("CHECK_INPUT_LIMIT", "30"))  # seconds: far more than either case takes, far less than waiting for the input's end
 failed = False
 
 
@@ -25,7 +26,8 @@ def wait(viewer, what):
     try:
         return viewer.communicate(timeout=LIMIT)
     except subprocess.TimeoutExpired:
-        viewer.kill()
+        # The whole group: under Wine the program is a child of the command run.
+        os.killpg(viewer.pid, signal.SIGKILL)
         viewer.communicate()
         fail("%s: still running after %d s" % (what, LIMIT))
         return None
@@ -35,7 +37,7 @@ def non_blocking_input(command):
     reader, writer = os.pipe()
     fcntl.fcntl(reader, fcntl.F_SETFL, fcntl.fcntl(reader, fcntl.F_GETFL) | os.O_NONBLOCK)
     viewer = subprocess.Popen(command + ["--format", "json", "-"], stdin=reader, stdout=subprocess.PIPE,
-                              stderr=subprocess.PIPE)
+                              stderr=subprocess.PIPE, start_new_session=True)
     os.close(reader)
     # The viewer reads an empty input before the trace comes.
     time.sleep(0.5)
@@ -59,7 +61,8 @@ def output_fails(command, jobs):
     os.close(output_reader)  # writing the output fails: SIGPIPE is ignored, as this script ignores it
     started = time.monotonic()
     viewer = subprocess.Popen(command + ["--format", "json", "--jobs", str(jobs), "-"], stdin=input_reader,
-                              stdout=output_writer, stderr=subprocess.PIPE, restore_signals=False)
+                              stdout=output_writer, stderr=subprocess.PIPE, restore_signals=False,
+                              start_new_session=True)
     os.close(input_reader)
     os.close(output_writer)
     # One call, and the input stays open: the viewer must not wait for its end.

@@ -2,12 +2,16 @@
 // stop.
 #include "viewer/input/FileInput.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
 #include <system_error>
 
 #if defined(_WIN32)
+#include <condition_variable>
+#include <mutex>
+
 #include <io.h>
 #include <windows.h>
 #else
@@ -22,27 +26,72 @@ namespace {
 
 [[noreturn]] void CannotRead() { throw TraceError("cannot read: " + std::string(std::strerror(errno))); }
 
-#if defined(_WIN32)
-// An anonymous pipe cannot be waited for together with an event, and a read of it cannot be called off
-// everywhere the program runs: a pipe is asked how much it holds, and read only when it holds something or
-// its writer has gone. Files and consoles are read at once.
-bool WaitForPipe(int fd, const std::atomic<bool>& stopped) {
-    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
-    if (handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_PIPE) return !stopped;
-    for (;;) {
-        if (stopped) return false;
-        DWORD available = 0;
-        // A pipe whose writer has gone fails here: the read then finds its end.
-        if (!PeekNamedPipe(handle, nullptr, 0, nullptr, &available, nullptr) || available != 0) return true;
-        Sleep(5);
-    }
-}
-#endif
-
 }  // namespace
 
+#if defined(_WIN32)
+// A pipe is read on a thread of its own, a block ahead of the reader: an anonymous pipe cannot be waited for
+// beside anything else, and a read of it cannot be called off everywhere the program runs (not under Wine,
+// for one). A stopped read leaves that thread to end with the pipe, or with the program.
+struct FileInput::tReadAhead {
+    std::mutex guard;
+    std::condition_variable changed;
+    std::string block;     // what the last read of the pipe gave: empty at its end
+    std::size_t taken = 0;
+    bool filled = false;
+    DWORD error = 0;
+    bool stopped = false;
+
+    void ReadPipe(HANDLE pipe) {
+        for (;;) {
+            std::string got(1 << 16, '\0');
+            DWORD count = 0;
+            DWORD failed = 0;
+            // A pipe whose writer has gone is at its end.
+            if (!ReadFile(pipe, &got[0], static_cast<DWORD>(got.size()), &count, nullptr)) {
+                failed = GetLastError() == ERROR_BROKEN_PIPE ? 0 : GetLastError();
+                count = 0;
+            }
+            got.resize(count);
+            std::unique_lock<std::mutex> lock(guard);
+            changed.wait(lock, [&] { return !filled || stopped; });
+            if (stopped) return;
+            block = std::move(got);
+            taken = 0;
+            filled = true;
+            error = failed;
+            changed.notify_all();
+            if (block.empty()) return;
+        }
+    }
+
+    std::size_t Take(char* buffer, std::size_t size) {
+        std::unique_lock<std::mutex> lock(guard);
+        changed.wait(lock, [&] { return filled || stopped; });
+        if (stopped) return kInputStopped;
+        if (error != 0) throw TraceError("cannot read: " + std::system_category().message(static_cast<int>(error)));
+        const std::size_t count = std::min(size, block.size() - taken);
+        std::memcpy(buffer, block.data() + taken, count);
+        taken += count;
+        // The end stays, for every read after it.
+        if (taken == block.size() && !block.empty()) {
+            filled = false;
+            changed.notify_all();
+        }
+        return count;
+    }
+
+    void Stop() {
+        const std::lock_guard<std::mutex> lock(guard);
+        stopped = true;
+        changed.notify_all();
+    }
+};
+#endif
+
 FileInput::FileInput(std::FILE* file) : fd(fileno(file)) {
-#if !defined(_WIN32)
+#if defined(_WIN32)
+    if (GetFileType(reinterpret_cast<HANDLE>(_get_osfhandle(fd))) == FILE_TYPE_PIPE) ahead = std::make_shared<tReadAhead>();
+#else
     if (pipe(wake) != 0) throw std::system_error(errno, std::generic_category(), "cannot make a pipe");
     for (const int end : wake) fcntl(end, F_SETFD, FD_CLOEXEC);
     // Stop never waits, however often it is called.
@@ -51,7 +100,11 @@ FileInput::FileInput(std::FILE* file) : fd(fileno(file)) {
 }
 
 FileInput::~FileInput() {
-#if !defined(_WIN32)
+#if defined(_WIN32)
+    if (ahead) ahead->Stop();
+    // Still in a read of a pipe whose writer goes on, maybe: it ends on its own.
+    if (reading.joinable()) reading.detach();
+#else
     close(wake[0]);
     close(wake[1]);
 #endif
@@ -60,7 +113,14 @@ FileInput::~FileInput() {
 std::size_t FileInput::Read(char* buffer, std::size_t size) {
     for (;;) {
 #if defined(_WIN32)
-        if (!WaitForPipe(fd, stopped)) return kInputStopped;
+        if (ahead) {
+            if (!reading.joinable()) {
+                const HANDLE pipe = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+                reading = std::thread([state = ahead, pipe] { state->ReadPipe(pipe); });
+            }
+            return ahead->Take(buffer, size);
+        }
+        if (stopped) return kInputStopped;
         const int got = _read(fd, buffer, static_cast<unsigned>(size));
 #else
         // A standard input opened without waiting (O_NONBLOCK) is waited for here too.
@@ -81,7 +141,9 @@ std::size_t FileInput::Read(char* buffer, std::size_t size) {
 
 void FileInput::Stop() {
     if (stopped.exchange(true)) return;
-#if !defined(_WIN32)
+#if defined(_WIN32)
+    if (ahead) ahead->Stop();
+#else
     const char byte = 0;
     while (write(wake[1], &byte, 1) < 0 && errno == EINTR) {
     }

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdio>
+#include <memory>
+#include <thread>
 
 #include "viewer/input/TraceReader.h"
 
@@ -31,7 +33,11 @@ public:
 private:
     int fd;
     std::atomic<bool> stopped{false};
-#if !defined(_WIN32)
+#if defined(_WIN32)
+    struct tReadAhead;
+    std::shared_ptr<tReadAhead> ahead;  // a pipe's: shared with the thread that reads it
+    std::thread reading;
+#else
     int wake[2] = {-1, -1};  // a byte in it wakes the read that waits
 #endif
 };
