@@ -12,7 +12,8 @@ import time
 
 CALL = b'{"name":"acqOpenSession","output":{"params":[{"name":"status","type":23,"int":0}],"returnIndex":0}}'
 TRACE = b'{"calls":[' + CALL + b']}\n'
-LIMIT = int(os.environ.get("CHECK_INPUT_LIMIT", "30"))  # seconds: far more than either case takes, far less than waiting for the input's end
+# Seconds: far more than either case takes, and an end where waiting for the input's end would have none.
+LIMIT = 30
 failed = False
 
 
