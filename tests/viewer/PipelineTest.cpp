@@ -177,6 +177,32 @@ TEST(Pipeline, WritesInTraceOrderUpToTheFirstFault) {
     }
 }
 
+// A pool that cannot start (the first call object, or the threads) hands on nothing: the reader stops, and the
+// fault is reported once the output is ended.
+TEST(Pipeline, StopsWhenItCannotStart) {
+    std::vector<bool> ends;
+    std::size_t written = 0;
+    tPipelineStages stages;
+    stages.start = [] { throw std::runtime_error("cannot start"); };
+    stages.decode = [](const tCallText&) { return tTraceCall(); };
+    stages.render = [](const tTraceCall&, int) { return tRenderedCall(); };
+    stages.write = [&written](tRenderedCall&&) { ++written; };
+    stages.end = [&ends](bool complete) { ends.push_back(complete); };
+    Pipeline pipeline(stages, 4);
+    tCallText text;
+    EXPECT_TRUE(pipeline.Add(std::move(text))) << "nothing is started before the first batch is handed on";
+    EXPECT_FALSE(pipeline.Submit());
+    EXPECT_FALSE(pipeline.Add(tCallText())) << "the reader reads on";
+    try {
+        pipeline.Finish(nullptr);
+        ADD_FAILURE() << "no fault";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "cannot start");
+    }
+    EXPECT_EQ(written, 0u);
+    EXPECT_EQ(ends, std::vector<bool>{false});
+}
+
 // A session stopped at a fault ends the reader's wait for more of the trace; a session that ends well
 // leaves the input alone.
 TEST(Pipeline, StopsTheInputAtAFault) {

@@ -41,6 +41,7 @@ Pipeline::Pipeline(tPipelineStages stages, unsigned jobs)
 Pipeline::~Pipeline() { Close(); }
 
 bool Pipeline::Add(tCallText&& text) {
+    if (halted) return false;
     if (Empty(open)) open.first = text.index;
     try {
         if (jobs == 1) {
@@ -77,6 +78,7 @@ bool Pipeline::Submit() {
     } catch (...) {
         // Its calls come after every batch queued: their faults, if any, come first.
         readerSide = std::current_exception();
+        halted = true;
         open = tBatch();
         return false;
     }
@@ -120,6 +122,7 @@ bool Pipeline::Start() {
         std::unique_lock<std::mutex> lock(guard);
         readerSide = std::current_exception();
         stopping = true;
+        halted = true;
         lock.unlock();
         toWorkers.notify_all();
         toWriter.notify_all();
@@ -217,6 +220,7 @@ void Pipeline::WriteInOrder() {
 void Pipeline::StopAt(std::exception_ptr stop, std::unique_lock<std::mutex>& lock) {
     fault = std::move(stop);
     stopping = true;
+    halted = true;
     lock.unlock();
     toWorkers.notify_all();
     toReader.notify_all();

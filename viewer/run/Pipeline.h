@@ -2,6 +2,7 @@
 // order; what each call's work and writing are is given to it, so that it knows no plug-in.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -105,8 +106,9 @@ private:
     std::vector<std::thread> threads;
     bool closed = false;
     bool stopping = false;
-    std::exception_ptr fault;         // of a batch or the output: the first in the trace's order
-    std::exception_ptr readerSide;    // of starting or queuing, after every batch queued
+    std::exception_ptr fault;       // of a batch or the output: the first in the trace's order
+    std::exception_ptr readerSide;  // of starting or queuing, after every batch queued
+    std::atomic<bool> halted{false};  // stopping or readerSide, for the reader to see at each call
 };
 
 }  // namespace kivo::viewer
