@@ -5,13 +5,10 @@
 
 #include "format/DaqFormat.h"
 #include "host/IQoKivoLogger.h"
+#include "host/KivoPluginEntries.h"
 #include "host/QoKivoParamTypes.h"
 
 using namespace nQoKivoLog210;
-
-namespace {
-constexpr unsigned long kErrorTextColor = 0x3030FF;  // red 255, green 48, blue 48
-}
 
 CDaqCall::CDaqCall() : CVXCall() { formatter = GetDaqFormat(); }
 

@@ -6,15 +6,12 @@
 #include "call/DaqCall.h"
 #include "host/CKivoUtility.h"
 #include "host/IQoKivoLogger.h"
+#include "host/KivoPluginEntries.h"
 #include "host/QoKivoParamTypes.h"
 
 using namespace nQoKivoLog210;
 
 namespace {
-
-const char kInputPage[] = "PropPagesDaq.vxb/Daq_Input.vi";
-const char kOutputPage[] = "PropPagesDaq.vxb/Daq_Output.vi";
-const char kBufferPage[] = "PropPagesDaq.vxb/Daq_Buffer.vi";
 
 std::string PagePath(const char* relative) {
     return CKivoUtility::FullKivoFilePathname(relative, CKivoUtility::kKivoPropertyPagesPath);
@@ -26,10 +23,10 @@ void CDaqCall::ShowProperties(std::string& title, std::vector<std::string>& page
     CQOCall::ShowProperties(title, pages);
     const IQoKivoLoggerImpl* input = GetInputLogger();
     if (input != nullptr && input->GetParamCount() > 0 && input->GetInterfaceKind() != kInterfaceNone)
-        pages.push_back(PagePath(kInputPage));
+        pages.push_back(PagePath(kInputPagePath));
     const IQoKivoLoggerImpl* output = GetOutputLogger();
-    if (output != nullptr && output->GetParamCount() > 0) pages.push_back(PagePath(kOutputPage));
-    if (GetBufferListSize() != 0) pages.push_back(PagePath(kBufferPage));
+    if (output != nullptr && output->GetParamCount() > 0) pages.push_back(PagePath(kOutputPagePath));
+    if (GetBufferListSize() != 0) pages.push_back(PagePath(kBufferPagePath));
     if (input != nullptr && input->GetInterfaceKind() != kInterfaceNone) {
         // A record that names no interface adds nothing to the title.
         const char* interfaceName = input->GetInterfaceName();

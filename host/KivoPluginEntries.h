@@ -1,5 +1,6 @@
-// The entry points that a format plug-in offers the host: the call factory and the property-page VIs' five
-// data functions, each found by name in the plug-in and called with the C calling convention.
+// What a format plug-in and the host agree on: the call factory and the property-page VIs' five data
+// functions (each found by name in the plug-in and called with the C calling convention), the pages that
+// call them, and the colour of a failed call.
 #pragma once
 
 #include <cstdint>
@@ -39,3 +40,13 @@ inline constexpr const char kOutputGetParamDataName[] = "Daq_Output_GetParamData
 inline constexpr const char kOutputGetRetvalDataName[] = "Daq_Output_GetRetvalData";
 inline constexpr const char kBufferGetBufferDataName[] = "Daq_Buffer_GetBufferData";
 inline constexpr const char kBufferGetParamDataName[] = "Daq_Buffer_GetParamData";
+
+// The plug-in's property pages, below the host's folder of pages: a call lists those it has, and each page's
+// VI fills itself through the data functions of its name.
+inline constexpr const char kInputPagePath[] = "PropPagesDaq.vxb/Daq_Input.vi";
+inline constexpr const char kOutputPagePath[] = "PropPagesDaq.vxb/Daq_Output.vi";
+inline constexpr const char kBufferPagePath[] = "PropPagesDaq.vxb/Daq_Buffer.vi";
+
+// The text colour (0x00BBGGRR) in which the host's call list shows a call that returned an error: red 255,
+// green 48, blue 48.
+inline constexpr unsigned long kErrorTextColor = 0x3030FF;

@@ -130,7 +130,8 @@ int ViewTrace(const tOptions& request) {
         }
         file = opened.get();
     }
-    const tTraceInput input = FileInput(file);
+    FileInput source(file);
+    const tTraceInput input = [&source](char* buffer, std::size_t size) { return source.Read(buffer, size); };
 
     if (request.parseOnly) {
         std::size_t calls = 0;
@@ -138,6 +139,7 @@ int ViewTrace(const tOptions& request) {
         handler.call = [&](tCallText&& text) {
             ParseCallJson(text);
             ++calls;
+            return true;
         };
         try {
             ReadTrace(input, handler);
@@ -170,6 +172,7 @@ int ViewTrace(const tOptions& request) {
         const Plugin plugin(request.plugin);
         tSessionOptions options;
         options.jobs = request.jobs == 0 ? DefaultJobs() : request.jobs;
+        options.stopInput = [&source] { source.Stop(); };
         RunSession(plugin, input, shown, out, options, [&](std::size_t done) {
             written = done;
             progress.Update(done);

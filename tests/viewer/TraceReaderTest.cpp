@@ -1,4 +1,5 @@
 // The trace reader: what each field of a trace becomes in the model, and the message for each fault.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -308,16 +309,60 @@ TEST(TraceReader, EachCallIsHandedOnBeforeTheRestIsRead) {
     handler.statusDescriptions = [&](kivo::viewer::tStatusTable&& table) {
         ++tables;
         EXPECT_EQ(names.size(), 0u) << "the table comes before the calls";
-        ASSERT_EQ(table.size(), 1u);
-        EXPECT_EQ(table[0].first, -1001);
+        EXPECT_EQ(table.size(), 1u);
+        if (!table.empty()) {
+            EXPECT_EQ(table[0].first, -1001);
+        }
+        return true;
     };
     handler.call = [&](kivo::viewer::tCallText&& text) {
         names.push_back(kivo::viewer::DecodeCall(text).name);
         EXPECT_EQ(text.index + 1, names.size());
+        return true;
     };
     kivo::viewer::ReadTrace(input, handler);
     EXPECT_EQ(tables, 1u);
     EXPECT_EQ(names, (std::vector<std::string>{"acqOpenSession", "acqCloseSession"}));
     // Asked for pieces 2, 3, 4 and the end: call 1 was out before piece 3, call 2 before piece 4.
     EXPECT_EQ(callsBeforePiece, (std::vector<std::size_t>{0, 0, 1, 2, 2}));
+}
+
+// The session stops the reading by a false from a handler or a stopped input: the reader then returns at once,
+// with no fault, though the trace would have one further on, and hands on nothing more.
+TEST(TraceReaderStreaming, StopsWithoutAFault) {
+    const std::string trace = "{\"statusDescriptions\":{\"-1\":\"x\"},\"calls\":[{\"name\":\"acqOpenSession\"},\n"
+                              "{\"name\":\"acqReadBytes\"},\n{\"name\":\"acqCloseSession\"} oops";
+    struct tCase {
+        const char* what;
+        bool tableStops;
+        std::size_t callsBeforeStop;  // the handler's false after this many calls (0: never)
+        std::size_t piecesBeforeStop;  // the input stops after this many pieces (0: never)
+        std::size_t callsHandedOn;
+    };
+    const tCase cases[] = {
+        {"the table's handler", true, 0, 0, 0},
+        {"the first call's handler", false, 1, 0, 1},
+        {"the second call's handler", false, 2, 0, 2},
+        {"the input, inside the second call", false, 0, 3, 1},
+    };
+    for (const tCase& test : cases) {
+        SCOPED_TRACE(test.what);
+        std::size_t at = 0;
+        std::size_t pieces = 0;
+        const kivo::viewer::tTraceInput input = [&](char* buffer, std::size_t size) -> std::size_t {
+            if (test.piecesBeforeStop != 0 && pieces == test.piecesBeforeStop) return kivo::viewer::kInputStopped;
+            ++pieces;
+            // Thirty bytes at a time: the second call begins in the third piece.
+            const std::size_t n = std::min<std::size_t>({size, 30, trace.size() - at});
+            trace.copy(buffer, n, at);
+            at += n;
+            return n;
+        };
+        std::size_t calls = 0;
+        kivo::viewer::tTraceHandler handler;
+        handler.statusDescriptions = [&](kivo::viewer::tStatusTable&&) { return !test.tableStops; };
+        handler.call = [&](kivo::viewer::tCallText&&) { return ++calls != test.callsBeforeStop; };
+        EXPECT_NO_THROW(kivo::viewer::ReadTrace(input, handler));
+        EXPECT_EQ(calls, test.callsHandedOn);
+    }
 }

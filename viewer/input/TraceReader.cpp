@@ -410,11 +410,19 @@ class Source {
 public:
     Source(const tTraceInput& input, const tTraceHandler& handler) : input(input), handler(handler) {}
 
+    // The session reads no more of the trace.
+    void Stop() {
+        stopped = true;
+        ended = true;
+    }
+    bool Stopped() const { return stopped; }
+
     // Called by the top-level parser when it has read the '[' of the call list.
     void ExpectCalls() { mode = kExpectCall; }
 
     // False when there is nothing more to read.
     bool Ready() {
+        if (stopped) return false;
         if (substitute != nullptr) return true;
         if (pos == size && !Fill()) return false;
         if (mode == kExpectCall && buffer[pos] == '{') {
@@ -533,6 +541,10 @@ private:
         if (buffer.empty()) buffer.resize(1 << 16);
         size = input(&buffer[0], buffer.size());
         pos = 0;
+        if (size == kInputStopped) {
+            size = 0;
+            stopped = true;
+        }
         if (size == 0) ended = true;
         return size != 0;
     }
@@ -590,13 +602,15 @@ private:
         }
         inString = false;
         escaped = false;
+        if (stopped) return;  // a call cut short by the stop is no call
         call.before = sinceToken;
         FollowCall(text);
-        handler.call(std::move(call));
+        if (!handler.call(std::move(call))) Stop();
     }
 
     const tTraceInput& input;
     const tTraceHandler& handler;
+    bool stopped = false;  // the session reads no more: the parser sees the end, and that is no fault
     std::string buffer;
     std::size_t pos = 0;
     std::size_t size = 0;
@@ -732,6 +746,7 @@ public:
     }
 
     bool parse_error(std::size_t position, const std::string& lastToken, const nlohmann::detail::exception& error) {
+        if (source.Stopped()) return false;
         throw TraceError(source.Place(FaultOffset(position, lastToken, error)) + ": malformed JSON: " +
                          Reason(error, lastToken, source.RealToken(lastToken)));
     }
@@ -792,7 +807,7 @@ private:
         tTrace trace;
         Reader().ReadStatusDescriptions(captured, Field(root, "statusDescriptions"), trace);
         captured = json();
-        if (handler.statusDescriptions) handler.statusDescriptions(std::move(trace.statusDescriptions));
+        if (handler.statusDescriptions && !handler.statusDescriptions(std::move(trace.statusDescriptions))) source.Stop();
     }
 
     Source& source;
@@ -814,7 +829,7 @@ void ReadTrace(const tTraceInput& input, const tTraceHandler& handler) {
     Source source(input, handler);
     TopLevel top(source, handler);
     json::sax_parse(SourceIterator(&source), SourceIterator(), &top);
-    top.Finish();
+    if (!source.Stopped()) top.Finish();
 }
 
 tTraceCall DecodeCall(const tCallText& text) {
@@ -836,8 +851,14 @@ tTrace ParseTrace(std::string_view text) {
         return n;
     };
     tTraceHandler handler;
-    handler.statusDescriptions = [&](tStatusTable&& table) { trace.statusDescriptions = std::move(table); };
-    handler.call = [&](tCallText&& call) { trace.calls.push_back(DecodeCall(call)); };
+    handler.statusDescriptions = [&](tStatusTable&& table) {
+        trace.statusDescriptions = std::move(table);
+        return true;
+    };
+    handler.call = [&](tCallText&& call) {
+        trace.calls.push_back(DecodeCall(call));
+        return true;
+    };
     ReadTrace(input, handler);
     return trace;
 }

@@ -35,13 +35,16 @@ struct tCallText {
 using tStatusTable = std::vector<std::pair<int32_t, std::string>>;
 
 // What the reader hands on as it goes. The status table comes before the first call (a trace that gives
-// it after its calls is a fault); a call is handed on as soon as its text has been read.
+// it after its calls is a fault); a call is handed on as soon as its text has been read. Each returns false
+// to stop the reading: ReadTrace then returns at once, with no fault.
 struct tTraceHandler {
-    std::function<void(tStatusTable&&)> statusDescriptions;
-    std::function<void(tCallText&&)> call;
+    std::function<bool(tStatusTable&&)> statusDescriptions;
+    std::function<bool(tCallText&&)> call;
 };
 
-// Fills buffer with up to size bytes of the trace; 0 at its end. Throws TraceError when it cannot read.
+// Fills buffer with up to size bytes of the trace; 0 at its end, or kInputStopped when the session has
+// stopped reading (ReadTrace then returns at once, with no fault). Throws TraceError when it cannot read.
+constexpr std::size_t kInputStopped = static_cast<std::size_t>(-1);
 using tTraceInput = std::function<std::size_t(char* buffer, std::size_t size)>;
 
 // Reads the whole trace from input, handing on the status table and each call's text in order, and keeping

@@ -38,7 +38,4 @@ struct tCallResult {
     std::vector<tBufferListing> buffers;
 };
 
-// The colour that the plug-in gives a call that returned an error.
-constexpr unsigned long kErrorColor = 0x3030FF;
-
 }  // namespace kivo::viewer

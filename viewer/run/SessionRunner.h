@@ -1,15 +1,14 @@
-// Drives the plug-in through a traced session as the host does: a call object per traced call, its records
-// and buffers, its description, status and colour, and its property pages through the page exports.
+// Drives the plug-in through a traced session as the host does: the reader's calls into the pool, each call
+// through the plug-in, and the results to the renderer in the trace's order.
 #pragma once
 
 #include <cstddef>
 #include <functional>
 
-#include "viewer/input/TraceModel.h"
 #include "viewer/input/TraceReader.h"
 #include "viewer/load/PluginLoader.h"
 #include "viewer/output/Renderers.h"
-#include "viewer/run/SessionResult.h"
+#include "viewer/run/Pipeline.h"
 
 namespace kivo::viewer {
 
@@ -18,20 +17,16 @@ using tProgress = std::function<void(std::size_t written)>;
 
 struct tSessionOptions {
     unsigned jobs = 1;  // threads that run the plug-in's work, each on calls of its own
+    // Called from another thread when the session stops at a fault: the input's read that waits for more of
+    // the trace then returns kInputStopped at once. May be empty.
+    std::function<void()> stopInput;
 };
-
-// The threads that --jobs means by default: one per core.
-unsigned DefaultJobs();
-
-// One traced call through the plug-in. The host's status table must be filled already. Throws PluginError
-// when the plug-in makes no usable call object.
-tCallResult RunCall(const tPluginEntries& entries, const tTraceCall& traced, int number);
 
 // Reads the trace from input and runs each call through the plug-in on options.jobs threads, each call as
 // soon as it has been read; renderer writes the calls to out in the trace's order, each as soon as it and
 // every call before it are done. The host's status table is filled from the trace first.
 // A fault (TraceError, PluginError, WriteError) is thrown after every call before it has been written and
-// renderer.End(out, false) has run; no call after it is written.
+// renderer.End(out, false) has run; no call after it is written, and no more of the trace is read.
 void RunSession(const Plugin& plugin, const tTraceInput& input, Renderer& renderer, Output& out,
                 const tSessionOptions& options, const tProgress& progress);
 

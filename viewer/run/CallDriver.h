@@ -1,0 +1,19 @@
+// How the host drives one traced call through the plug-in: the call object, its records and buffers, its
+// description, status and colour, and its property pages through the page exports.
+#pragma once
+
+#include "viewer/input/TraceModel.h"
+#include "viewer/load/PluginLoader.h"
+#include "viewer/run/SessionResult.h"
+
+namespace kivo::viewer {
+
+// The plug-in's first call object creates its shared formatter and binds the attribute database: one made
+// and released before the threads start lets them all find both ready.
+void MakeFirstCall(const tPluginEntries& entries);
+
+// One traced call through the plug-in. The host's status table must be filled already. Throws PluginError
+// when the plug-in makes no usable call object.
+tCallResult RunCall(const tPluginEntries& entries, const tTraceCall& traced, int number);
+
+}  // namespace kivo::viewer

@@ -1,0 +1,230 @@
+// The pool of threads that takes the trace's calls through their work and writes the results in the trace's
+// order.
+#include "viewer/run/Pipeline.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <utility>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace kivo::viewer {
+
+namespace {
+
+bool Empty(const tBatch& batch) { return batch.texts.empty() && batch.calls.empty() && !batch.fault; }
+
+// The C library gives each thread a heap of its own, up to eight per core, and each keeps what its thread
+// freed: more jobs than cores would add heaps, not speed. At most one per core: threads beyond the cores
+// share them.
+void ShareHeapsBeyondTheCores() {
+#if defined(__GLIBC__)
+    mallopt(M_ARENA_MAX, static_cast<int>(DefaultJobs()));
+#endif
+}
+
+}  // namespace
+
+unsigned DefaultJobs() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores == 0 ? 1 : cores;
+}
+
+Pipeline::Pipeline(tPipelineStages stages, unsigned jobs)
+    : stages(std::move(stages)), jobs(jobs == 0 ? 1 : jobs),
+      window(4 * static_cast<std::size_t>(std::min(this->jobs, DefaultJobs()))) {}
+
+Pipeline::~Pipeline() { Close(); }
+
+bool Pipeline::Add(tCallText&& text) {
+    if (halted) return false;
+    if (Empty(open)) open.first = text.index;
+    try {
+        if (jobs == 1) {
+            open.calls.push_back(stages.decode(text));
+        } else {
+            open.texts.push_back(std::move(text));
+        }
+    } catch (...) {
+        // The calls before it are shown first.
+        open.fault = std::current_exception();
+        Submit();
+        return false;
+    }
+    return open.texts.size() + open.calls.size() < kBatchCalls || Submit();
+}
+
+bool Pipeline::Submit() {
+    std::unique_lock<std::mutex> lock(guard);
+    // A session stopped by a fault reads no more of the trace, also while no batch is open.
+    if (stopping || readerSide) return false;
+    if (Empty(open)) return true;
+    if (!started) {
+        started = true;
+        lock.unlock();
+        if (!Start()) return false;
+        lock.lock();
+    }
+    toReader.wait(lock, [&] { return batches.size() < window || stopping; });
+    if (stopping) return false;
+    try {
+        if (stages.queueing) stages.queueing();
+        // One step: a batch is either queued, where a worker finds it, or not queued at all.
+        batches.push_back(std::move(open));
+    } catch (...) {
+        // Its calls come after every batch queued: their faults, if any, come first.
+        readerSide = std::current_exception();
+        halted = true;
+        open = tBatch();
+        return false;
+    }
+    ++queued;
+    open = tBatch();
+    toWorkers.notify_one();
+    return true;
+}
+
+void Pipeline::Finish(std::exception_ptr readerFault) {
+    Submit();
+    Close();
+    const std::exception_ptr first = fault ? fault : readerSide ? readerSide : readerFault;
+    if (first) {
+        try {
+            stages.end(false);
+        } catch (...) {
+            // The fault that stopped the session is the one to report, not what ending the output met after it.
+        }
+        std::rethrow_exception(first);
+    }
+    stages.end(true);
+}
+
+// On the reader's thread, before any batch is queued.
+bool Pipeline::Start() {
+    try {
+        if (stages.start) stages.start();
+        ShareHeapsBeyondTheCores();
+        threads.reserve(jobs + 1);
+        try {
+            threads.emplace_back([this] { WriteInOrder(); });
+            for (unsigned i = 0; i < jobs; ++i) threads.emplace_back([this] { Work(); });
+        } catch (const std::system_error& error) {
+            throw std::runtime_error("cannot start " + std::to_string(jobs) +
+                                     " threads for the plug-in's work (--jobs): " + error.what());
+        }
+        return true;
+    } catch (...) {
+        // The threads already running end with nothing to do.
+        std::unique_lock<std::mutex> lock(guard);
+        readerSide = std::current_exception();
+        stopping = true;
+        halted = true;
+        lock.unlock();
+        toWorkers.notify_all();
+        toWriter.notify_all();
+        return false;
+    }
+}
+
+void Pipeline::Close() {
+    {
+        const std::lock_guard<std::mutex> lock(guard);
+        closed = true;
+    }
+    toWorkers.notify_all();
+    toWriter.notify_all();
+    for (std::thread& thread : threads) thread.join();
+    threads.clear();
+    batches.clear();
+}
+
+void Pipeline::Work() {
+    std::unique_lock<std::mutex> lock(guard);
+    for (;;) {
+        toWorkers.wait(lock, [&] { return taken < queued || closed || stopping; });
+        if (stopping || taken == queued) return;
+        // The queue keeps its batches in place while others join and leave it.
+        tBatch& work = At(taken++);
+        lock.unlock();
+        Render(work);
+        lock.lock();
+        work.done = true;
+        if (&work == &batches.front()) toWriter.notify_one();
+    }
+}
+
+// A fault of the reader's check stays the batch's fault unless an earlier call fails here.
+void Pipeline::Render(tBatch& work) const {
+    const std::size_t count = work.texts.size() + work.calls.size();
+    try {
+        work.rendered.reserve(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            const int number = static_cast<int>(work.first + i + 1);
+            const tTraceCall traced = work.texts.empty() ? std::move(work.calls[i]) : stages.decode(work.texts[i]);
+            work.rendered.push_back(stages.render(traced, number));
+        }
+    } catch (...) {
+        work.fault = std::current_exception();
+    }
+    std::vector<tCallText>().swap(work.texts);
+    std::vector<tTraceCall>().swap(work.calls);
+}
+
+void Pipeline::WriteInOrder() {
+    std::unique_lock<std::mutex> lock(guard);
+    bool unflushed = false;
+    for (;;) {
+        if (stopping) return;
+        if (!batches.empty() && batches.front().done) {
+            tBatch& next = batches.front();
+            lock.unlock();
+            std::exception_ptr stop = next.fault;
+            try {
+                for (tRenderedCall& call : next.rendered) stages.write(std::move(call));
+            } catch (...) {
+                stop = std::current_exception();
+            }
+            unflushed = true;
+            lock.lock();
+            batches.pop_front();
+            ++retired;
+            toReader.notify_one();
+            if (stop) return StopAt(stop, lock);
+            continue;
+        }
+        if (closed && batches.empty()) return;
+        // Whatever is ready is on its way to the reader of the output before this thread waits.
+        if (unflushed) {
+            unflushed = false;
+            lock.unlock();
+            try {
+                if (stages.flush) stages.flush();
+            } catch (...) {
+                lock.lock();
+                return StopAt(std::current_exception(), lock);
+            }
+            lock.lock();
+            continue;
+        }
+        toWriter.wait(lock, [&] {
+            return (!batches.empty() && batches.front().done) || (closed && batches.empty()) || stopping;
+        });
+    }
+}
+
+// Nothing after the fault is written: the workers take no more batches, and the reader reads no more.
+void Pipeline::StopAt(std::exception_ptr stop, std::unique_lock<std::mutex>& lock) {
+    fault = std::move(stop);
+    stopping = true;
+    halted = true;
+    lock.unlock();
+    toWorkers.notify_all();
+    toReader.notify_all();
+    if (stages.stopInput) stages.stopInput();
+}
+
+}  // namespace kivo::viewer

@@ -1,0 +1,114 @@
+// The pool of threads that takes the trace's calls through their work and writes the results in the trace's
+// order; what each call's work and writing are is given to it, so that it knows no plug-in.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "viewer/input/TraceModel.h"
+#include "viewer/input/TraceReader.h"
+#include "viewer/output/Renderers.h"
+
+namespace kivo::viewer {
+
+// The threads that --jobs means by default: one per core.
+unsigned DefaultJobs();
+
+// What the pool does with the calls, and on which thread. Each may throw: the session then stops at that
+// call, once every call before it has been written.
+struct tPipelineStages {
+    // Once, on the reader's thread, before the first worker starts.
+    std::function<void()> start;
+    // One call's text, checked: on the reader's thread with one job (so that reading, checking and the
+    // plug-in's work run side by side), else on a worker.
+    std::function<tTraceCall(const tCallText&)> decode;
+    // One checked call, numbered from 1, to what its renderer shows: on any worker, beside the others.
+    std::function<tRenderedCall(const tTraceCall&, int number)> render;
+    // The calls in the trace's order, one at a time, on the writer's thread.
+    std::function<void(tRenderedCall&&)> write;
+    // On the writer's thread, when it has written all that is ready, before it waits for more.
+    std::function<void()> flush;
+    // After the last call (complete) or after a fault (not), on the reader's thread.
+    std::function<void(bool complete)> end;
+    // On the thread that stops the session at a fault: ends the reader's wait for more of the trace. May be
+    // empty.
+    std::function<void()> stopInput;
+    // As each batch joins the queue, which takes memory for it; may throw as the heap does when it runs out.
+    // May be empty.
+    std::function<void()> queueing;
+};
+
+// Calls read together, between two reads of the trace: the unit of work of the pool, so that the threads
+// meet once for many calls.
+struct tBatch {
+    std::size_t first = 0;                // the index of its first call in the trace
+    std::vector<tCallText> texts;         // calls still to be checked,
+    std::vector<tTraceCall> calls;        // or checked already
+    std::vector<tRenderedCall> rendered;  // the calls before the fault, if there is one
+    std::exception_ptr fault;
+    bool done = false;
+};
+
+// The reader adds the calls; workers take the batches in the order they were read and render their calls;
+// the one writer takes them in the same order, so that the output's order is restored here and nowhere
+// else. No more batches wait than the cores can work on: memory does not grow with the trace, nor with
+// more jobs than cores.
+class Pipeline {
+public:
+    static constexpr std::size_t kBatchCalls = 256;
+
+    Pipeline(tPipelineStages stages, unsigned jobs);
+    Pipeline(const Pipeline&) = delete;
+    Pipeline& operator=(const Pipeline&) = delete;
+    ~Pipeline();
+
+    // On the reader's thread, for each call in the trace's order. False once the session has stopped at a
+    // fault: read no more.
+    bool Add(tCallText&& text);
+
+    // Hands on the calls added so far; on the reader's thread, before it waits for more of the trace. False
+    // once the session has stopped at a fault.
+    bool Submit();
+
+    // After the reader has ended (readerFault when it ended at a fault): waits for every call handed on, ends
+    // the output, and throws the first fault in the trace's order.
+    void Finish(std::exception_ptr readerFault);
+
+private:
+    bool Start();
+    void Close();
+    void Work();
+    void Render(tBatch& work) const;
+    void WriteInOrder();
+    void StopAt(std::exception_ptr stop, std::unique_lock<std::mutex>& lock);
+    tBatch& At(std::size_t sequence) { return batches[sequence - retired]; }
+
+    const tPipelineStages stages;
+    const unsigned jobs;
+    const std::size_t window;  // batches queued at most
+
+    tBatch open;  // being filled by the reader
+    bool started = false;
+    std::mutex guard;
+    std::condition_variable toWorkers, toWriter, toReader;
+    // Queued and not yet written, in the trace's order; batch number s (from 0) is At(s).
+    std::deque<tBatch> batches;
+    std::size_t queued = 0;   // batches queued so far
+    std::size_t taken = 0;    // of them taken by a worker
+    std::size_t retired = 0;  // of them written and dropped
+    std::vector<std::thread> threads;
+    bool closed = false;
+    bool stopping = false;
+    std::exception_ptr fault;       // of a batch or the output: the first in the trace's order
+    std::exception_ptr readerSide;  // of starting or queuing, after every batch queued
+    std::atomic<bool> halted{false};  // stopping or readerSide, for the reader to see at each call
+};
+
+}  // namespace kivo::viewer
