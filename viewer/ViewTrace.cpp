@@ -139,9 +139,11 @@ int ViewTrace(const tViewRequest& request) {
     if (request.parseOnly) {
         std::size_t calls = 0;
         tTraceHandler handler;
+        DecodeState state;
         handler.call = [&](tCallText&& text) {
-            ParseCallJson(text);
+            ParseCallJson(text, state);
             ++calls;
+            return true;
         };
         try {
             ReadTrace(input, handler);

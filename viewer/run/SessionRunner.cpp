@@ -132,9 +132,6 @@ struct tBatch {
 
 constexpr std::size_t kBatchCalls = 256;
 
-// Thrown at the reader when the session stops at a fault of a call it handed on before.
-struct tStopped {};
-
 // The pool: workers take batches in the order they were read and render their calls; the one writer takes
 // them in the same order, so that the output's order is restored here and nowhere else. At most a few
 // batches per worker are in flight: memory does not grow with the trace.
@@ -152,52 +149,54 @@ public:
 
     // On the reader's thread. With one worker the reader checks each call itself, so that reading, the
     // plug-in's work and writing run side by side; with more, the workers check their calls.
-    void Add(tCallText&& text) {
+    // False when the session has stopped.
+    bool Add(tCallText&& text) {
         if (!batch) {
             batch = std::make_unique<tBatch>();
             batch->first = text.index;
         }
         if (jobs == 1) {
             try {
-                batch->calls.push_back(DecodeCall(text));
+                DecodeCall(text, batch->calls.emplace_back(), readerState);
             } catch (const TraceError&) {
                 // The calls before it are shown first.
+                batch->calls.pop_back();
                 batch->fault = std::current_exception();
                 Submit();
-                throw tStopped();
+                return false;
             }
         } else {
             batch->texts.push_back(std::move(text));
         }
-        if (batch->texts.size() + batch->calls.size() >= kBatchCalls) Submit();
+        if (batch->texts.size() + batch->calls.size() >= kBatchCalls) return Submit();
+        return true;
     }
 
-    // Hands on the calls read so far; on the reader's thread, before it waits for more of the trace.
-    void Submit() {
+    // Hands on the calls read so far; on the reader's thread, before it waits for more of the trace. False
+    // when the session has stopped.
+    bool Submit() {
         std::unique_lock<std::mutex> lock(guard);
         // A session stopped by a fault reads no more of the trace, also while no batch is open.
-        if (stopping) throw tStopped();
-        if (!batch || (batch->texts.empty() && batch->calls.empty() && !batch->fault)) return;
+        if (stopping) return false;
+        if (!batch || (batch->texts.empty() && batch->calls.empty() && !batch->fault)) return true;
         if (threads.empty()) {
             lock.unlock();
             Start();
             lock.lock();
         }
         toReader.wait(lock, [&] { return inFlight.size() < window || stopping; });
-        if (stopping) throw tStopped();
+        if (stopping) return false;
         inFlight.push_back(batch.get());
         pending.push_back(batch.release());
         toWorkers.notify_one();
+        return true;
     }
 
     // After the reader has ended (readerFault when it ended at a fault): waits for every call handed on, and
     // throws the first fault in the trace's order.
     void Finish(std::exception_ptr readerFault) {
-        try {
-            Submit();
-        } catch (const tStopped&) {
-            // The fault of a call before is the one reported.
-        }
+        // When the session has stopped, the fault of a call before is the one reported.
+        Submit();
         Close();
         std::exception_ptr first = fault ? fault : readerFault;
         if (first) {
@@ -251,6 +250,8 @@ private:
     }
 
     void Work() {
+        DecodeState state;
+        tTraceCall traced;
         std::unique_lock<std::mutex> lock(guard);
         for (;;) {
             toWorkers.wait(lock, [&] { return !pending.empty() || closed || stopping; });
@@ -258,7 +259,7 @@ private:
             tBatch* work = pending.front();
             pending.pop_front();
             lock.unlock();
-            Render(*work);
+            Render(*work, state, traced);
             lock.lock();
             work->done = true;
             if (work == inFlight.front()) toWriter.notify_one();
@@ -266,14 +267,18 @@ private:
     }
 
     // A fault of the reader's check stays the batch's fault unless an earlier call fails here.
-    void Render(tBatch& work) const {
+    void Render(tBatch& work, DecodeState& state, tTraceCall& traced) const {
         const std::size_t count = work.texts.size() + work.calls.size();
         try {
             work.rendered.reserve(count);
             for (std::size_t i = 0; i < count; ++i) {
                 const int number = static_cast<int>(work.first + i + 1);
-                const tTraceCall traced = work.texts.empty() ? std::move(work.calls[i]) : DecodeCall(work.texts[i]);
-                work.rendered.push_back(renderer.Render(RunCall(entries, traced, number)));
+                if (work.texts.empty()) {
+                    work.rendered.push_back(renderer.Render(RunCall(entries, work.calls[i], number)));
+                } else {
+                    DecodeCall(work.texts[i], traced, state);
+                    work.rendered.push_back(renderer.Render(RunCall(entries, traced, number)));
+                }
             }
         } catch (...) {
             work.fault = std::current_exception();
@@ -341,6 +346,7 @@ private:
     const std::size_t window;  // batches in flight at most
 
     std::unique_ptr<tBatch> batch;  // being filled by the reader
+    DecodeState readerState;        // the reader's, when it checks the calls itself
     std::mutex guard;
     std::condition_variable toWorkers, toWriter, toReader;
     std::deque<tBatch*> inFlight;  // in the trace's order, until written
@@ -415,18 +421,18 @@ void RunSession(const Plugin& plugin, const tTraceInput& input, Renderer& render
         for (const auto& [status, description] : table) {
             CQOKivoLocalization::SetStatusDescriptor(status, Utf8ToAnsi(description));
         }
+        return true;
     };
-    handler.call = [&pipeline](tCallText&& text) { pipeline.Add(std::move(text)); };
-    // The calls read so far go to the workers before the reader waits for more of the trace.
+    handler.call = [&pipeline](tCallText&& text) { return pipeline.Add(std::move(text)); };
+    // The calls read so far go to the workers before the reader waits for more of the trace; a session
+    // stopped by a call handed on earlier reads no more (its fault is the one reported).
     const tTraceInput reading = [&](char* buffer, std::size_t size) {
-        pipeline.Submit();
+        if (!pipeline.Submit()) return kInputStopped;
         return input(buffer, size);
     };
     std::exception_ptr readerFault;
     try {
         ReadTrace(reading, handler);
-    } catch (const tStopped&) {
-        // A call handed on earlier failed: its fault is the one reported.
     } catch (...) {
         readerFault = std::current_exception();
     }
