@@ -6,9 +6,6 @@
 #include <limits>
 #include <unordered_set>
 
-#if defined(__SSE2__) && !defined(RAPIDJSON_SSE2)
-#define RAPIDJSON_SSE2
-#endif
 #include <rapidjson/document.h>
 #include <rapidjson/error/error.h>
 
@@ -56,7 +53,9 @@ tSyntax SyntaxOf(rapidjson::ParseErrorCode code, std::string_view text, std::siz
 // Parses json (NUL-terminated, as a std::string is) into document; a syntax fault names its place in the
 // file, start being the place of json's first byte.
 void Parse(tDocument& document, const std::string& json, tPlace start) {
-    document.Parse<kParseFlags>(json.c_str());
+    // Bounded by the length: at the end of a text, the parser's check of UTF-8 reads a character's bytes on
+    // past a terminator.
+    document.Parse<kParseFlags>(json.data(), json.size());
     if (!document.HasParseError()) return;
     const std::size_t offset = std::min(document.GetErrorOffset(), json.size());
     const std::string_view text(json);

@@ -8,7 +8,8 @@
 #include "viewer/input/CallDecoder.h"
 #include "viewer/input/TraceReader.h"
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(KIVO_SPLIT_BY_WORDS)
+#define KIVO_SPLIT_BY_SSE2
 #include <emmintrin.h>
 #endif
 
@@ -17,7 +18,7 @@ namespace {
 
 // The scan looks at a block of bytes at a time for the few that matter between and inside the values:
 // 16 with SSE2 where the build may assume it, else 8 in a 64-bit word (both x86: little-endian).
-#if defined(__SSE2__)
+#if defined(KIVO_SPLIT_BY_SSE2)
 constexpr std::size_t kBlock = 16;
 using tMask = uint32_t;  // a bit per byte, the first byte in the lowest bit
 
@@ -91,15 +92,6 @@ constexpr bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c 
 // The first byte that can begin a JSON value; anything else where a value must be is a syntax fault.
 constexpr bool BeginsValue(int c) {
     return c == '{' || c == '[' || c == '"' || c == '-' || (c >= '0' && c <= '9') || c == 't' || c == 'f' || c == 'n';
-}
-
-// The first structural byte in [p, end), or end.
-inline const char* FindStructural(const char* p, const char* end) {
-    for (; end - p >= static_cast<std::ptrdiff_t>(kBlock); p += kBlock) {
-        if (const tMask m = Structural(p)) return p + First(m);
-    }
-    while (p < end && !IsStructural(*p)) ++p;
-    return p;
 }
 
 const tWhere kRoot;
@@ -176,6 +168,7 @@ private:
     static constexpr std::size_t kChunk = 64 * 1024;
 
     enum tCut { kWhole, kBroken, kStopped };
+    enum tStep { kOn, kEnds, kMismatch };  // after one structural byte of a value
 
     void Hold(std::size_t bytes) {
         stats.heldBytes = std::max(stats.heldBytes, kHistory + kChunk + brackets.capacity() + bytes);
@@ -263,7 +256,6 @@ private:
     tCut Cut(std::string& text, std::size_t limit = static_cast<std::size_t>(-1)) {
         brackets.clear();
         bool inString = chunk[pos] == '"';
-        bool escaped = false;
         std::size_t from = pos++;
         const auto take = [&](std::size_t to) {
             if (text.size() > limit) return;
@@ -271,46 +263,56 @@ private:
             text.append(chunk + from, room < to - from ? room + 1 : to - from);
         };
         if (!inString) brackets += chunk[from];
+        const char* escapedAt = nullptr;  // the byte after a backslash in a string, which it takes
+        // One structural byte at q.
+        const auto visit = [&](const char* q) {
+            const char c = *q;
+            if (c == '\n') {
+                ++line;
+                lineStart = Offset(q) + 1;
+            } else if (q == escapedAt) {
+                // An escaped quote or backslash is text.
+            } else if (inString) {
+                if (c == '\\') {
+                    escapedAt = q + 1;
+                } else if (c == '"') {
+                    inString = false;
+                    if (brackets.empty()) return kEnds;
+                }
+            } else if (c == '"') {
+                inString = true;
+            } else if (c == '{' || c == '[') {
+                brackets += c;
+            } else if (c == '}' || c == ']') {
+                const bool matches = brackets.back() == (c == '}' ? '{' : '[');
+                brackets.pop_back();
+                if (!matches) return kMismatch;
+                if (brackets.empty()) return kEnds;
+            }
+            return kOn;
+        };
         for (;;) {
             const char* p = chunk + pos;
             const char* end = chunk + size;
-            while (p < end) {
-                if (escaped) {
-                    escaped = false;
-                    if (*p++ == '\n') {
-                        ++line;
-                        lineStart = Offset(p);
-                    }
-                    continue;
-                }
-                p = FindStructural(p, end);
-                if (p == end) break;
-                const char c = *p++;
-                if (c == '\n') {
-                    ++line;
-                    lineStart = Offset(p);
-                } else if (inString) {
-                    if (c == '\\') {
-                        escaped = true;
-                    } else if (c == '"') {
-                        inString = false;
-                        if (brackets.empty()) return Taken(take, p, kWhole);
-                    }
-                } else if (c == '"') {
-                    inString = true;
-                } else if (c == '{' || c == '[') {
-                    brackets += c;
-                } else if (c == '}' || c == ']') {
-                    const bool matches = brackets.back() == (c == '}' ? '{' : '[');
-                    brackets.pop_back();
-                    if (!matches) return Taken(take, p, kBroken);
-                    if (brackets.empty()) return Taken(take, p, kWhole);
+            for (; end - p >= static_cast<std::ptrdiff_t>(kBlock); p += kBlock) {
+                for (tMask m = Structural(p); m != 0; m &= m - 1) {
+                    const char* q = p + First(m);
+                    const tStep step = visit(q);
+                    if (step != kOn) return Taken(take, q + 1, step == kEnds ? kWhole : kBroken);
                 }
             }
-            pos = static_cast<std::size_t>(p - chunk);
+            for (; p < end; ++p) {
+                if (!IsStructural(*p)) continue;
+                const tStep step = visit(p);
+                if (step != kOn) return Taken(take, p + 1, step == kEnds ? kWhole : kBroken);
+            }
+            pos = size;
             take(pos);
             Hold(text.capacity());
+            // The chunk's buffer stays where it is: a backslash at its end takes the first byte read next.
+            const bool escapeFirst = escapedAt == end;
             if (!Fill()) return stopped ? kStopped : kBroken;
+            escapedAt = escapeFirst ? chunk : nullptr;
             from = 0;
         }
     }
