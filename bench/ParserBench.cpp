@@ -89,7 +89,7 @@ int ParseCalls(const char* path) {
     run("RapidJSON DOM", [&](const std::string& call) {
         document.SetNull();
         pool.Clear();
-        document.Parse<kFlags>(call.c_str());
+        document.Parse<kFlags>(call.data(), call.size());
         return static_cast<std::size_t>(document.MemberCount());
     });
     rapidjson::Reader reader;

@@ -271,6 +271,11 @@ TEST(TraceReader, MessageQuotesAShortPieceOfTheText) {
     EXPECT_EQ(FaultOf("{\"calls\":[{\"name\":\"" + acute + "\xc2\x85\", x}]}"),
               "line 1, column 55: malformed JSON: expected a field name in double quotes, near '..." + acute.substr(4) +
                   "\\xC2\\x85\", x'");
+    // At the end there is no faulty byte: the last 32 bytes, whether inside a call or between the calls.
+    EXPECT_EQ(FaultOf("{\"calls\":[{\"name\":\"" + std::string(40, 'a')),
+              "line 1, column 60: malformed JSON: the trace is cut short, near '..." + std::string(32, 'a') + "'");
+    EXPECT_EQ(FaultOf("{\"calls\":[{\"name\":\"a\"}," + std::string(40, ' ') + "\n"),
+              "line 2, column 1: malformed JSON: the trace is cut short, near '..." + std::string(31, ' ') + "\\n'");
     const std::string longName(100, 'n');
     EXPECT_EQ(FaultOf("{\"calls\":[{\"name\":\"a\",\"" + longName + "\":1}]}"),
               "call 1: calls[0]." + std::string(40, 'n') + "...: unknown field");
@@ -469,8 +474,12 @@ TEST(TraceReader, PiecesOfAnySizeReadTheSame) {
     EXPECT_EQ(knotted[3], "1 @6:5 {\"name\":\"\\\\\",\"buffers\":[]}");
     EXPECT_EQ(knotted[4], "2 @6:34 {\"name\":\"line\\nbreak\"}");
     EXPECT_EQ(knotted[5].substr(0, 8), "3 @7:1 {");
+    std::string acute;
+    for (int i = 0; i < 20; ++i) acute += "\xc3\xa9";
     const std::string traces[] = {
         kKnotted,
+        // The excerpt of the fault would begin inside a character.
+        "{\"calls\":[{\"name\":\"" + acute + "\"} x]}",
         kKnotted.substr(0, kKnotted.size() - 4) + ",\n\n  x]}",
         kKnotted.substr(0, 150),
         std::string(5000, ' ') + "{\"calls\":[" + std::string(70000, '\n') + "{\"name\":\"a\"}\t" + std::string(9000, ' ') + "]}x",

@@ -149,14 +149,18 @@ tPlace PlaceIn(std::string_view text, std::size_t offset, tPlace start) {
 }
 
 void FailSyntax(tPlace place, tSyntax what, std::string_view upToFault, bool earlier) {
+    // At the end of the text there is no faulty byte to show.
+    const std::size_t shown = kExcerptBefore + (what == tSyntax::kCutShort ? 0 : 1);
     std::size_t from = 0;
-    if (upToFault.size() > kExcerptBefore + 1) {
-        from = upToFault.size() - (kExcerptBefore + 1);
+    if (upToFault.size() > shown) {
+        from = upToFault.size() - shown;
         earlier = true;
-        // The excerpt begins with a whole character.
-        for (int k = 0; k < 3 && from < upToFault.size() && (static_cast<unsigned char>(upToFault[from]) & 0xC0) == 0x80; ++k) {
-            ++from;
-        }
+    }
+    // A piece cut out begins with a whole character.
+    for (int k = 0; earlier && k < 3 && from + 1 < upToFault.size() &&
+                    (static_cast<unsigned char>(upToFault[from]) & 0xC0) == 0x80;
+         ++k) {
+        ++from;
     }
     std::string message = "line " + std::to_string(place.line) + ", column " + std::to_string(place.column) +
                           ": malformed JSON: " + Reason(what);

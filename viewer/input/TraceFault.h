@@ -68,9 +68,9 @@ enum class tSyntax {
 constexpr std::size_t kExcerptBefore = 32;
 
 // "line L, column C: malformed JSON: REASON, near 'EXCERPT'". upToFault is the text before the fault and
-// the faulty byte (nothing more at the end of the text); only its last kExcerptBefore + 1 bytes are shown,
-// behind "..." when the text had more before them (or earlier is true), with control bytes and bytes that
-// are not UTF-8 written as escapes.
+// the faulty byte (nothing more at the end of the text); only its last kExcerptBefore bytes and the faulty
+// byte are shown, behind "..." when the text had more before them (or earlier is true), with control
+// bytes and bytes that are not UTF-8 written as escapes.
 [[noreturn]] void FailSyntax(tPlace place, tSyntax what, std::string_view upToFault, bool earlier);
 
 // Text of the trace (a field's name) as a message shows it: at most a short piece, one line, no control
