@@ -53,18 +53,7 @@ struct tReadStats {
 void ReadTrace(const tTraceInput& input, const tTraceHandler& handler);
 void ReadTrace(const tTraceInput& input, const tTraceHandler& handler, tReadStats& stats);
 
-// A decoder's buffers, kept from one call to the next by the thread that decodes them. Not shared between
-// threads.
-class DecodeState {
-public:
-    DecodeState();
-    ~DecodeState();
-    DecodeState(const DecodeState&) = delete;
-    DecodeState& operator=(const DecodeState&) = delete;
-
-    struct tParser;
-    std::unique_ptr<tParser> parser;
-};
+class DecodeState;
 
 // One call's text, checked, into the trace model; throws TraceError with the call's number and path, or the
 // line and column in the file. Safe to call from several threads at once.
@@ -77,6 +66,22 @@ void DecodeCall(const tCallText& text, tTraceCall& call, DecodeState& state);
 // Only parses a call's JSON text, keeping nothing (the yardstick for the viewer's own work).
 void ParseCallJson(const tCallText& text);
 void ParseCallJson(const tCallText& text, DecodeState& state);
+
+// A decoder's buffers, kept from one call to the next by the thread that decodes them. Not shared between
+// threads.
+class DecodeState {
+public:
+    DecodeState();
+    ~DecodeState();
+    DecodeState(const DecodeState&) = delete;
+    DecodeState& operator=(const DecodeState&) = delete;
+
+private:
+    friend void DecodeCall(const tCallText& text, tTraceCall& call, DecodeState& state);
+    friend void ParseCallJson(const tCallText& text, DecodeState& state);
+    struct tParser;
+    std::unique_ptr<tParser> parser;
+};
 
 // A whole trace held in text, read with the functions above; throws TraceError.
 tTrace ParseTrace(std::string_view text);
