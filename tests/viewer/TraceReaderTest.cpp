@@ -90,6 +90,7 @@ TEST(TraceReader, FieldFaultsNameTheCallAndThePath) {
         // Bytes that no JSON value may hold, a field name written with escapes, a name shown one line long.
         {"{\"calls\":[{\"name\":\"a\",\"ab\\ncd\":1}]}", "call 1: calls[0].ab\\ncd: unknown field"},
         {R"({"\u0063alls":[{"name":"a"}]})", ""},
+        {"\xEF\xBB\xBF{\"calls\":[]}", ""},
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.text);
@@ -237,6 +238,8 @@ TEST(TraceReader, SyntaxFaultsGiveThePlaceAndTheTextBefore) {
         {R"({"cal)", "line 1, column 6: malformed JSON: the trace is cut short, near '\"cal'"},
         {R"({"statusDescriptions":{"1":"a"} "calls":[]})",
          "line 1, column 33: malformed JSON: expected ',' or '}' after a field, near '{\"statusDescriptions\":{\"1\":\"a\"} \"'"},
+        {"\xEF\xBB{\"calls\":[]}", "line 1, column 3: malformed JSON: expected a value, near '\\xEF\\xBB{'"},
+        {"\xBB{\"calls\":[]}", "line 1, column 1: malformed JSON: expected a value, near '\\xBB'"},
         {R"(  {"calls":[]}x)", "line 1, column 15: malformed JSON: expected nothing after the end of the trace, near '  {\"calls\":[]}x'"},
         // A number too large for any type: its first character.
         {R"({"calls":[{"name":"a","input":{"category":1e400}}]})",
@@ -478,6 +481,7 @@ TEST(TraceReader, PiecesOfAnySizeReadTheSame) {
     for (int i = 0; i < 20; ++i) acute += "\xc3\xa9";
     const std::string traces[] = {
         kKnotted,
+        "\xEF\xBB\xBF" + kKnotted,
         // The excerpt of the fault would begin inside a character.
         "{\"calls\":[{\"name\":\"" + acute + "\"} x]}",
         kKnotted.substr(0, kKnotted.size() - 4) + ",\n\n  x]}",

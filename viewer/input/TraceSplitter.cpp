@@ -111,6 +111,13 @@ public:
     // False when the reading stopped (the input or the handler asked for it), or ended after a call that
     // its decoder will report.
     bool Run() {
+        // An editor may begin the file with UTF-8's byte order mark: no part of the trace.
+        if (Peek() == 0xEF) {
+            for (const int mark : {0xEF, 0xBB, 0xBF}) {
+                if (Peek() != mark) return Syntax(Peek(), tSyntax::kValue);
+                ++pos;
+            }
+        }
         int c = SkipBlanks();
         if (c != '{') return NotThere(c, kRoot, "expected an object");
         ++pos;
