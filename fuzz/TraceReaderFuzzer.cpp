@@ -1,19 +1,56 @@
-// The viewer's trace reader with any bytes: a trace it cannot use is a TraceError and nothing else.
+// The viewer's trace reader with any bytes: a trace it cannot use is a TraceError and nothing else, one
+// short line, and the trace read in small pieces gives the same calls and the same fault as read at once.
+#include <algorithm>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "fuzz/FuzzInput.h"
 #include "viewer/input/TraceReader.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string_view text(reinterpret_cast<const char*>(data), size);
+namespace {
+
+// What the reader and the decoder make of text given in pieces of at most piece bytes (0: whole).
+std::string Read(std::string_view text, std::size_t piece) {
+    std::string seen;
+    std::size_t at = 0;
+    const kivo::viewer::tTraceInput input = [&](char* buffer, std::size_t size) {
+        const std::size_t n = std::min({size, text.size() - at, piece == 0 ? size : piece});
+        text.copy(buffer, n, at);
+        at += n;
+        return n;
+    };
+    kivo::viewer::DecodeState state;
+    kivo::viewer::tTraceCall call;
+    kivo::viewer::tTraceHandler handler;
+    handler.statusDescriptions = [&](kivo::viewer::tStatusTable&& table) {
+        seen += "table " + std::to_string(table.size()) + "\n";
+        return true;
+    };
+    handler.call = [&](kivo::viewer::tCallText&& text) {
+        seen += std::to_string(text.line) + ":" + std::to_string(text.column) + " ";
+        kivo::viewer::DecodeCall(text, call, state);
+        seen += call.name + "\n";
+        return true;
+    };
     try {
-        kivo::viewer::ParseTrace(text);
+        kivo::viewer::ReadTrace(input, handler);
     } catch (const kivo::viewer::TraceError& error) {
-        // One line naming where the fault is.
+        // One line naming where the fault is, however long the text before it.
         const std::string_view message = error.what();
         FUZZ_CHECK(!message.empty());
         FUZZ_CHECK(message.find('\n') == std::string_view::npos);
+        FUZZ_CHECK(message.size() <= 600);
+        seen += message;
     }
+    return seen;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const std::string whole = Read(text, 0);
+    FUZZ_CHECK(Read(text, 1 + size % 23) == whole);
     return 0;
 }

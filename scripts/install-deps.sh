@@ -5,7 +5,7 @@ set -euo pipefail
 # All it says goes to standard error: the scripts that call it keep standard output for their own work.
 exec >&2
 
-packages=(cmake ninja-build g++ python3 googletest libgtest-dev libgmock-dev nlohmann-json3-dev libcli11-dev
+packages=(cmake ninja-build g++ python3 googletest libgtest-dev libgmock-dev nlohmann-json3-dev rapidjson-dev libcli11-dev
           g++-mingw-w64-i686 wine wine32:i386 libbenchmark-dev libsimdjson-dev time valgrind clang libclang-rt-14-dev chromium
           locales)
 

@@ -136,8 +136,9 @@ int ViewTrace(const tOptions& request) {
     if (request.parseOnly) {
         std::size_t calls = 0;
         tTraceHandler handler;
+        DecodeState state;
         handler.call = [&](tCallText&& text) {
-            ParseCallJson(text);
+            ParseCallJson(text, state);
             ++calls;
             return true;
         };

@@ -22,6 +22,7 @@ namespace {
 
 using kivo::viewer::Pipeline;
 using kivo::viewer::tCallText;
+using kivo::viewer::tDecoder;
 using kivo::viewer::tPipelineStages;
 using kivo::viewer::tRenderedCall;
 using kivo::viewer::tTraceCall;
@@ -92,11 +93,11 @@ tOutcome Run(const tCase& test) {
     std::atomic<std::size_t> writtenCount{0};
     std::size_t batches = 0;
     tPipelineStages stages;
-    stages.decode = [&](const tCallText& text) {
-        if (text.index + 1 == test.decodeFails) throw TraceError("decode " + std::to_string(text.index + 1));
-        tTraceCall call;
-        call.name = text.json;
-        return call;
+    stages.makeDecoder = [&] {
+        return tDecoder([&](const tCallText& text, tTraceCall& call) {
+            if (text.index + 1 == test.decodeFails) throw TraceError("decode " + std::to_string(text.index + 1));
+            call.name = text.json;
+        });
     };
     stages.render = [&](const tTraceCall& call, int number) {
         if (static_cast<std::size_t>(number) == test.renderFails) throw std::runtime_error("render " + call.name);
@@ -184,7 +185,7 @@ TEST(Pipeline, StopsWhenItCannotStart) {
     std::size_t written = 0;
     tPipelineStages stages;
     stages.start = [] { throw std::runtime_error("cannot start"); };
-    stages.decode = [](const tCallText&) { return tTraceCall(); };
+    stages.makeDecoder = [] { return tDecoder([](const tCallText&, tTraceCall&) {}); };
     stages.render = [](const tTraceCall&, int) { return tRenderedCall(); };
     stages.write = [&written](tRenderedCall&&) { ++written; };
     stages.end = [&ends](bool complete) { ends.push_back(complete); };
@@ -210,7 +211,7 @@ TEST(Pipeline, StopsTheInputAtAFault) {
         SCOPED_TRACE(fails ? "the output fails" : "no fault");
         std::atomic<int> stops{0};
         tPipelineStages stages;
-        stages.decode = [](const tCallText&) { return tTraceCall(); };
+        stages.makeDecoder = [] { return tDecoder([](const tCallText&, tTraceCall&) {}); };
         stages.render = [](const tTraceCall&, int) { return tRenderedCall(); };
         stages.write = [fails](tRenderedCall&&) {
             if (fails) throw WriteError("closed");

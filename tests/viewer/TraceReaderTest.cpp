@@ -1,5 +1,6 @@
 // The trace reader: what each field of a trace becomes in the model, and the message for each fault.
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,36 @@ TEST(TraceReader, FieldFaultsNameTheCallAndThePath) {
         {R"({"statusDescriptions":{"2147483648":"big"},"calls":[]})",
          "statusDescriptions.\"2147483648\": expected a decimal status code from -2147483648 to 2147483647 as the key"},
         {R"({"statusDescriptions":{"-1":5},"calls":[]})", "statusDescriptions.\"-1\": expected a text"},
+        // A key given twice, in any object of the trace: no value silently wins.
+        {R"({"calls":[{"name":"a","name":"b"}]})", "call 1: calls[0].name: given twice"},
+        {R"({"calls":[{"name":"a","output":{"category":1,"category":2}}]})",
+         "call 1: calls[0].output.category: given twice"},
+        {R"({"calls":[{"name":"a","buffers":[{"name":"b","name":"b","direction":2,"param":0}]}]})",
+         "call 1: calls[0].buffers[0].name: given twice"},
+        {R"({"statusDescriptions":{"1":"a"},"statusDescriptions":{"2":"b"},"calls":[]})",
+         "statusDescriptions: given twice"},
+        {R"({"statusDescriptions":{"7":"a","7":"b"},"calls":[]})", "statusDescriptions.\"7\": status 7 is given twice"},
+        {R"({"statusDescriptions":{"0":"a","-0":"b"},"calls":[]})", "statusDescriptions.\"-0\": status 0 is given twice"},
+        {R"({"statusDescriptions":{"+0":"a","1":"b","0":"c"},"calls":[]})",
+         "statusDescriptions.\"0\": status 0 is given twice"},
+        {R"({"statusDescriptions":{"-0012":"a","-12":"b"},"calls":[]})",
+         "statusDescriptions.\"-12\": status -12 is given twice"},
+        // The status page reads the return value from the entry that returnIndex names.
+        {R"({"calls":[{"name":"a","output":{"returnIndex":1,"params":[{"name":"r","type":23,"int":0}]}}]})",
+         "call 1: calls[0].output.returnIndex: entry 1 is outside the output record (1 entries)"},
+        {R"({"calls":[{"name":"a","output":{"returnIndex":0}}]})",
+         "call 1: calls[0].output.returnIndex: entry 0 is outside the output record (0 entries)"},
+        {R"({"calls":[{"name":"a","output":{"returnIndex":-2,"params":[{"name":"r","type":23,"int":0}]}}]})",
+         "call 1: calls[0].output.returnIndex: entry -2 is outside the output record (1 entries)"},
+        {R"({"calls":[{"name":"a","input":{"returnIndex":0}}]})",
+         "call 1: calls[0].input.returnIndex: entry 0 is outside the input record (0 entries)"},
+        {R"({"calls":[{"name":"a","output":{"returnIndex":0,"params":[{"name":"r","type":23,"int":0}]}},)"
+         R"({"name":"b","output":{"returnIndex":-1}}]})",
+         ""},
+        // Bytes that no JSON value may hold, a field name written with escapes, a name shown one line long.
+        {"{\"calls\":[{\"name\":\"a\",\"ab\\ncd\":1}]}", "call 1: calls[0].ab\\ncd: unknown field"},
+        {R"({"\u0063alls":[{"name":"a"}]})", ""},
+        {"\xEF\xBB\xBF{\"calls\":[]}", ""},
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.text);
@@ -98,6 +129,31 @@ TEST(TraceReader, ParamFaultsNameTheField) {
         {R"({"name":"a","type":6,"hex":"00","truncated":"no"})",
          "call 1: calls[0].input.params[0].truncated: expected true or false"},
         {R"({"name":"a","type":6,"hex":"00","Ignored":true})", "call 1: calls[0].input.params[0].Ignored: unknown field"},
+        {R"({"name":"a","type":23,"int":1,"int":2})", "call 1: calls[0].input.params[0].int: given twice"},
+        // An int holds what fits its size, as a signed number.
+        {R"({"name":"a","type":21,"int":300,"size":1})",
+         "call 1: calls[0].input.params[0].int: expected an integer from -128 to 127"},
+        {R"({"name":"a","type":21,"int":128,"size":1})",
+         "call 1: calls[0].input.params[0].int: expected an integer from -128 to 127"},
+        {R"({"name":"a","type":21,"int":-129,"size":1})",
+         "call 1: calls[0].input.params[0].int: expected an integer from -128 to 127"},
+        {R"({"name":"a","type":21,"int":32768,"size":2})",
+         "call 1: calls[0].input.params[0].int: expected an integer from -32768 to 32767"},
+        {R"({"name":"a","type":23,"int":2147483648,"size":4})",
+         "call 1: calls[0].input.params[0].int: expected an integer from -2147483648 to 2147483647"},
+        {R"({"name":"a","type":23,"int":18446744073709551615})",
+         "call 1: calls[0].input.params[0].int: expected an integer from -2147483648 to 2147483647"},
+        {R"({"name":"a","type":23,"int":1e2})", "call 1: calls[0].input.params[0].int: expected an integer"},
+        // An attribute ID and value pair is two numbers.
+        {R"({"name":"a","type":103,"uints":[16898]})",
+         "call 1: calls[0].input.params[0].uints: type 103 takes \"uints\" with two elements"},
+        {R"({"name":"a","type":103,"uints":[16898,1,2]})",
+         "call 1: calls[0].input.params[0].uints: type 103 takes \"uints\" with two elements"},
+        {R"({"name":"a","type":103,"uint":16898})",
+         "call 1: calls[0].input.params[0].uint: type 103 takes \"uints\" with two elements"},
+        {R"({"name":"a","type":103,"hex":"0242000001000000"})",
+         "call 1: calls[0].input.params[0].hex: type 103 takes \"uints\" with two elements"},
+        {R"({"name":"a","type":103,"uints":[16898,1]})", ""},
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.param);
@@ -133,27 +189,99 @@ TEST(TraceReader, BufferMustPointIntoItsRecord) {
     }
 }
 
-TEST(TraceReader, MalformedJsonGivesLineAndColumn) {
+// Every fault of the syntax gives its place and the text before it, up to the faulty byte: a short piece
+// of the file as it is (no stand-in for a call read before), with control bytes written as escapes.
+TEST(TraceReader, SyntaxFaultsGiveThePlaceAndTheTextBefore) {
     struct tCase {
-        const char* text;
-        const char* start;  // what the message begins with
+        std::string text;
+        const char* message;
     } cases[] = {
-        {"{\n  \"calls\": [,]\n}", "line 2, column 13: malformed JSON: "},
-        {"", "line 1, column 1: malformed JSON: "},
-        {"{\"calls\": []}\n\n  x", "line 3, column 3: malformed JSON: "},
-        {"{\"calls\": [{\"name\": \"\xff\"}]}", "line 1, column 22: malformed JSON: "},
+        {"{\n  \"calls\": [,]\n}", "line 2, column 13: malformed JSON: expected a value, near '{\\n  \"calls\": [,'"},
+        {"", "line 1, column 1: malformed JSON: the trace is cut short, near ''"},
+        {"{\"calls\": []}\n\n  x",
+         "line 3, column 3: malformed JSON: expected nothing after the end of the trace, near '{\"calls\": []}\\n\\n  x'"},
+        {std::string("{\"calls\":[]}\0x", 14),
+         "line 1, column 13: malformed JSON: expected nothing after the end of the trace, near '{\"calls\":[]}\\x00'"},
+        {"{\"calls\": [{\"name\": \"\xff\"}]}",
+         "line 1, column 22: malformed JSON: a text that is not UTF-8, near '{\"name\": \"\\xFF'"},
+        {"{\"calls\": [{\"name\": \"a\tb\"}]}",
+         "line 1, column 23: malformed JSON: a control character in a text (write it as an escape such as \\n), near "
+         "'{\"name\": \"a\\t'"},
         // Inside a call that begins on a later line, and behind one.
-        {"{\n\"calls\": [\n  {\"name\": \"a\"},\n  {\"name\": \"b\",\n   \"input\": tru}\n]}", "line 5, column 16: malformed JSON: "},
-        {"{\"calls\": [{\"name\": \"a\"} {\"name\": \"b\"}]}", "line 1, column 26: malformed JSON: "},
-        {"{\"calls\": [{\"name\": \"a\"}", "line 1, column 25: malformed JSON: "},
-        {"{\"calls\": [{\"name\": [}]}", "line 1, column 22: malformed JSON: "},
+        {"{\n\"calls\": [\n  {\"name\": \"a\"},\n  {\"name\": \"b\",\n   \"input\": tru}\n]}",
+         "line 5, column 16: malformed JSON: expected a value, near '{\"name\": \"b\",\\n   \"input\": tru}'"},
+        {"{\"calls\": [{\"name\": \"a\"} {\"name\": \"b\"}]}",
+         "line 1, column 26: malformed JSON: expected ',' or ']' after an element, near '{\"calls\": [{\"name\": \"a\"} {'"},
+        {"{\"calls\": [{\"name\": \"a\"}",
+         "line 1, column 25: malformed JSON: the trace is cut short, near '{\"calls\": [{\"name\": \"a\"}'"},
+        {"{\"calls\": [{\"name\": \"a", "line 1, column 23: malformed JSON: the trace is cut short, near '{\"name\": \"a'"},
+        // A bracket of the wrong kind ends the call.
+        {"{\"calls\": [{\"name\": [}]}", "line 1, column 22: malformed JSON: expected a value, near '{\"name\": [}'"},
+        {"{\"calls\":[{\"name\":\"a\",\"input\":{\"errorStatus\":true}},\n x]}",
+         "line 2, column 2: malformed JSON: expected a value, near '...\"input\":{\"errorStatus\":true}},\\n x'"},
+        {"{\"calls\":[\x01]}", "line 1, column 11: malformed JSON: expected a value, near '{\"calls\":[\\x01'"},
+        // JSON has no NaN, no comments and no trailing commas.
+        {R"({"calls":[{"name":"a","input":{"category":NaN}}]})",
+         "line 1, column 43: malformed JSON: expected a value, near '{\"name\":\"a\",\"input\":{\"category\":N'"},
+        {R"({"calls":[{"name":"a","input":{"category":-Infinity}}]})",
+         "line 1, column 44: malformed JSON: expected a value, near '...\"name\":\"a\",\"input\":{\"category\":-I'"},
+        {R"({"calls":[{"name":"a"},]})", "line 1, column 24: malformed JSON: expected a value, near '{\"calls\":[{\"name\":\"a\"},]'"},
+        {R"({"calls":[{"name":"a",}]})",
+         "line 1, column 23: malformed JSON: expected a field name in double quotes, near '{\"name\":\"a\",}'"},
+        {R"({"calls":[{"name":"a"/**/}]})",
+         "line 1, column 22: malformed JSON: expected ',' or '}' after a field, near '{\"name\":\"a\"/'"},
+        {R"({"calls":[] /* x */})", "line 1, column 13: malformed JSON: expected ',' or '}' after a field, near '{\"calls\":[] /'"},
+        // The top level's own syntax.
+        {R"({"calls":[], x})", "line 1, column 14: malformed JSON: expected a field name in double quotes, near '{\"calls\":[], x'"},
+        {R"({"calls" []})", "line 1, column 10: malformed JSON: expected ':' after the field name, near '{\"calls\" ['"},
+        {R"({"calls":[])", "line 1, column 12: malformed JSON: the trace is cut short, near '{\"calls\":[]'"},
+        {R"({"cal)", "line 1, column 6: malformed JSON: the trace is cut short, near '\"cal'"},
+        {R"({"statusDescriptions":{"1":"a"} "calls":[]})",
+         "line 1, column 33: malformed JSON: expected ',' or '}' after a field, near '{\"statusDescriptions\":{\"1\":\"a\"} \"'"},
+        {"\xEF\xBB{\"calls\":[]}", "line 1, column 3: malformed JSON: expected a value, near '\\xEF\\xBB{'"},
+        {"\xBB{\"calls\":[]}", "line 1, column 1: malformed JSON: expected a value, near '\\xBB'"},
+        {R"(  {"calls":[]}x)", "line 1, column 15: malformed JSON: expected nothing after the end of the trace, near '  {\"calls\":[]}x'"},
+        // A number too large for any type: its first character.
+        {R"({"calls":[{"name":"a","input":{"category":1e400}}]})",
+         "line 1, column 43: malformed JSON: a number too large for any type, near '{\"name\":\"a\",\"input\":{\"category\":1'"},
+        {"{\"statusDescriptions\":{\"1\":\n -1e400},\"calls\":[]}",
+         "line 2, column 2: malformed JSON: a number too large for any type, near '{\"1\":\\n -'"},
+        {R"({"calls":[{"name":"a\u00"}]})",
+         "line 1, column 21: malformed JSON: expected four hexadecimal digits after \\u, near '{\"name\":\"a\\'"},
+        {R"({"calls":[{"name":"a\ud800"}]})",
+         "line 1, column 21: malformed JSON: a \\u escape of half a surrogate pair, near '{\"name\":\"a\\'"},
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.text);
-        const std::string fault = FaultOf(c.text);
-        EXPECT_EQ(fault.substr(0, std::string(c.start).size()), c.start) << fault;
-        EXPECT_EQ(fault.find('\n'), std::string::npos) << "one line";
+        EXPECT_EQ(FaultOf(c.text), c.message);
     }
+}
+
+// However many blanks come before a fault, the message quotes a short piece of them, each control byte as
+// an escape, and stays one line.
+TEST(TraceReader, MessageQuotesAShortPieceOfTheText) {
+    const std::string spaces = "{\"calls\":[" + std::string(10 << 20, ' ') + "x]}";
+    EXPECT_EQ(FaultOf(spaces), "line 1, column 10485771: malformed JSON: expected a value, near '..." +
+                                   std::string(32, ' ') + "x'");
+    std::string lines = "{\"calls\":[";
+    for (int i = 0; i < 100000; ++i) lines += "\r\n";
+    lines += "\x7f]}";
+    EXPECT_EQ(FaultOf(lines), "line 100001, column 1: malformed JSON: expected a value, near '..."
+                              "\\r\\n\\r\\n\\r\\n\\r\\n\\r\\n\\r\\n\\r\\n\\r\\n\\r\\n\\r\\n\\r\\n\\r\\n\\r\\n\\r\\n\\r\\n\\r\\n\\x7F'");
+    // A name beyond ASCII is cut between its characters; a C1 control shows as its bytes.
+    std::string acute;
+    for (int i = 0; i < 15; ++i) acute += "\xc3\xa9";
+    EXPECT_EQ(FaultOf("{\"calls\":[{\"name\":\"" + acute + "\xc2\x85\", x}]}"),
+              "line 1, column 55: malformed JSON: expected a field name in double quotes, near '..." + acute.substr(4) +
+                  "\\xC2\\x85\", x'");
+    // At the end there is no faulty byte: the last 32 bytes, whether inside a call or between the calls.
+    EXPECT_EQ(FaultOf("{\"calls\":[{\"name\":\"" + std::string(40, 'a')),
+              "line 1, column 60: malformed JSON: the trace is cut short, near '..." + std::string(32, 'a') + "'");
+    EXPECT_EQ(FaultOf("{\"calls\":[{\"name\":\"a\"}," + std::string(40, ' ') + "\n"),
+              "line 2, column 1: malformed JSON: the trace is cut short, near '..." + std::string(31, ' ') + "\\n'");
+    const std::string longName(100, 'n');
+    EXPECT_EQ(FaultOf("{\"calls\":[{\"name\":\"a\",\"" + longName + "\":1}]}"),
+              "call 1: calls[0]." + std::string(40, 'n') + "...: unknown field");
 }
 
 TEST(TraceReader, ValuesBecomeTheRecordsBytes) {
@@ -169,6 +297,10 @@ TEST(TraceReader, ValuesBecomeTheRecordsBytes) {
         {R"({"name":"a","type":102,"uints":[]})", std::string()},
         {R"({"name":"a","type":41,"text":"d\u00e9bit"})", std::string("d\xC3\xA9" "bit", 6)},
         {R"({"name":"a","type":6,"hex":"00fFa0"})", std::string("\x00\xFF\xA0", 3)},
+        {R"({"name":"a","type":21,"int":-128,"size":1})", std::string("\x80", 1)},
+        {R"({"name":"a","type":21,"int":127,"size":1})", std::string("\x7F", 1)},
+        {R"({"name":"a","type":21,"int":-32768,"size":2})", std::string("\x00\x80", 2)},
+        {R"({"name":"a","type":103,"uints":[16898,1]})", std::string("\x02\x42\x00\x00\x01\x00\x00\x00", 8)},
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.param);
@@ -203,20 +335,20 @@ TEST(TraceReader, AbsentFieldsTakeTheirDefaults) {
 
 TEST(TraceReader, RecordAndStatusFieldsAreKept) {
     const tTrace trace = ParseTrace(R"({"statusDescriptions":{"-1017":"Not allowed.","+12":"Twelve"},
-        "calls":[{"name":"f","input":{"category":5,"interfaceKind":1,"interfaceName":"VX","returnIndex":2,
+        "calls":[{"name":"f","input":{"category":5,"interfaceKind":1,"interfaceName":"VX","returnIndex":0,
         "errorStatus":true,"params":[{"name":"p","type":41,"text":"ab","truncated":true,"dataFormat":3,
         "ignored":true}]},"buffers":[{"name":"p","direction":2,"param":0}]}]})");
     ASSERT_EQ(trace.statusDescriptions.size(), 2u);
-    // The reader keeps the file's order of keys as the JSON library gives it: sorted.
-    EXPECT_EQ(trace.statusDescriptions[0].first, 12);
-    EXPECT_EQ(trace.statusDescriptions[0].second, "Twelve");
-    EXPECT_EQ(trace.statusDescriptions[1].first, -1017);
-    EXPECT_EQ(trace.statusDescriptions[1].second, "Not allowed.");
+    // In the file's order.
+    EXPECT_EQ(trace.statusDescriptions[0].first, -1017);
+    EXPECT_EQ(trace.statusDescriptions[0].second, "Not allowed.");
+    EXPECT_EQ(trace.statusDescriptions[1].first, 12);
+    EXPECT_EQ(trace.statusDescriptions[1].second, "Twelve");
     const auto& input = *trace.calls[0].input;
     EXPECT_EQ(input.category, 5);
     EXPECT_EQ(input.interfaceKind, 1);
     EXPECT_EQ(input.interfaceName, "VX");
-    EXPECT_EQ(input.returnIndex, 2);
+    EXPECT_EQ(input.returnIndex, 0);
     EXPECT_TRUE(input.errorStatus);
     EXPECT_EQ(*input.params[0].name, "p");
     EXPECT_EQ(input.params[0].type, 41);
@@ -229,54 +361,23 @@ TEST(TraceReader, RecordAndStatusFieldsAreKept) {
     EXPECT_EQ(trace.calls[0].buffers[0].param, 0);
 }
 
-// The library's "last read" text begins at the last string or number before the fault, which may lie in the
-// call before: the message is the one a parse of the whole file gives.
-TEST(TraceReader, MalformedJsonShowsTheTextReadBeforeTheFault) {
-    struct tCase {
-        const char* text;
-        const char* message;
-    } cases[] = {
-        {"{\"calls\":[{\"name\":\"a\",\"input\":{\"errorStatus\":true}},\n x]}",
-         "line 2, column 2: malformed JSON: syntax error while parsing value - invalid literal; last read: "
-         "'\"errorStatus\":true}},<U+000A> x'"},
-        {"{\"calls\":[{\"name\":\"a\",\"output\":{\"returnIndex\":7}},\n {\n  x}]}",
-         "line 3, column 3: malformed JSON: syntax error while parsing object key - invalid literal; last read: "
-         "'7}},<U+000A> {<U+000A>  x'; expected string literal"},
-    };
-    for (const tCase& c : cases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(FaultOf(c.text), c.message);
-    }
-}
-
-// A number too large for any type has its place like every other fault: its first character.
-TEST(TraceReader, NumberOutsideEveryTypeGivesLineAndColumn) {
-    struct tCase {
-        const char* text;
-        const char* message;
-    } cases[] = {
-        {R"({"calls":[{"name":"a","input":{"category":1e400}}]})",
-         "line 1, column 43: malformed JSON: number overflow parsing '1e400'"},
-        {"{\"statusDescriptions\":{\"1\":\n -1e400},\"calls\":[]}",
-         "line 2, column 2: malformed JSON: number overflow parsing '-1e400'"},
-    };
-    for (const tCase& c : cases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(FaultOf(c.text), c.message);
-    }
-}
-
-// The calls are used as they are read: what they depend on must come first, and only once.
-TEST(TraceReader, TopLevelOrderFaults) {
+// The calls are used as they are read: what they depend on must come first, and only once; the top
+// level's fields are checked as the calls' are.
+TEST(TraceReader, TopLevelFaults) {
     struct tCase {
         const char* text;
         const char* message;
     } cases[] = {
         {R"({"calls":[],"statusDescriptions":{}})", "statusDescriptions: expected before \"calls\""},
         {R"({"calls":[],"calls":[]})", "calls: given twice"},
-        // A document that is no object still has its syntax faults found first.
-        {R"([{"name":"a"},)", "line 1, column 15: malformed JSON: syntax error while parsing value - unexpected end of "
-                             "input; expected '[', '{', or a literal"},
+        // A document that is no object is no trace, whatever follows.
+        {R"([{"name":"a"},)", "the trace: expected an object"},
+        {R"("calls")", "the trace: expected an object"},
+        {R"({"calls":"x"})", "calls: expected an array"},
+        {R"({"calls":null})", "calls: expected an array"},
+        {R"({"statusDescriptions":[1],"calls":[]})", "statusDescriptions: expected an object"},
+        {R"({"calls":[[]]})", "call 1: calls[0]: expected an object"},
+        {R"({"calls":[{"name":"a"},"b"]})", "call 2: calls[1]: expected an object"},
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.text);
@@ -310,9 +411,7 @@ TEST(TraceReader, EachCallIsHandedOnBeforeTheRestIsRead) {
         ++tables;
         EXPECT_EQ(names.size(), 0u) << "the table comes before the calls";
         EXPECT_EQ(table.size(), 1u);
-        if (!table.empty()) {
-            EXPECT_EQ(table[0].first, -1001);
-        }
+        EXPECT_EQ(table.empty() ? 0 : table[0].first, -1001);
         return true;
     };
     handler.call = [&](kivo::viewer::tCallText&& text) {
@@ -327,42 +426,201 @@ TEST(TraceReader, EachCallIsHandedOnBeforeTheRestIsRead) {
     EXPECT_EQ(callsBeforePiece, (std::vector<std::size_t>{0, 0, 1, 2, 2}));
 }
 
-// The session stops the reading by a false from a handler or a stopped input: the reader then returns at once,
-// with no fault, though the trace would have one further on, and hands on nothing more.
-TEST(TraceReaderStreaming, StopsWithoutAFault) {
-    const std::string trace = "{\"statusDescriptions\":{\"-1\":\"x\"},\"calls\":[{\"name\":\"acqOpenSession\"},\n"
-                              "{\"name\":\"acqReadBytes\"},\n{\"name\":\"acqCloseSession\"} oops";
+namespace {
+
+// What ReadTrace hands on for a trace given in pieces of at most piece bytes (0: as large as asked), each
+// call as its place and its text, then the fault's message, if any.
+std::vector<std::string> Pieces(const std::string& text, std::size_t piece) {
+    std::vector<std::string> seen;
+    std::size_t at = 0;
+    const kivo::viewer::tTraceInput input = [&](char* buffer, std::size_t size) {
+        const std::size_t n = std::min({size, text.size() - at, piece == 0 ? size : piece});
+        text.copy(buffer, n, at);
+        at += n;
+        return n;
+    };
+    kivo::viewer::tTraceHandler handler;
+    handler.statusDescriptions = [&](kivo::viewer::tStatusTable&& table) {
+        for (const auto& [status, description] : table) seen.push_back(std::to_string(status) + "=" + description);
+        return true;
+    };
+    handler.call = [&](kivo::viewer::tCallText&& call) {
+        seen.push_back(std::to_string(call.index) + " @" + std::to_string(call.line) + ":" +
+                       std::to_string(call.column) + " " + call.json);
+        return true;
+    };
+    try {
+        kivo::viewer::ReadTrace(input, handler);
+    } catch (const TraceError& error) {
+        seen.push_back(error.what());
+    }
+    return seen;
+}
+
+// A trace whose texts hold every byte the splitter looks for, inside strings and out, over several lines.
+const std::string kKnotted =
+    "{ \"statusDescriptions\" : {\"-1\":\"a \\\"}]\\\\\",\r\n  \"2\":\"[{\"},\n"
+    "  \"calls\":\t[ {\"name\":\"t\\\"}\",\"input\":{\"params\":[{\"name\":\"{[\",\"type\":41,\"text\":\"]\\\\\"}]}},\n"
+    "\n\n    {\"name\":\"\\\\\",\"buffers\":[]}  ,{\"name\":\"line\\nbreak\"},\n"
+    "{\"name\":\"x\",\"output\":{\"params\":[{\"name\":null,\"type\":8,\"hex\":\"7B5B5D7D\"}]}}\r\n]}\n";
+
+}  // namespace
+
+// The splitter looks at many bytes at once: a trace read in pieces of any size, each byte of it at any
+// place in a block, gives the same calls at the same places and the same faults.
+TEST(TraceReader, PiecesOfAnySizeReadTheSame) {
+    const std::vector<std::string> knotted = Pieces(kKnotted, 0);
+    ASSERT_EQ(knotted.size(), 6u);
+    EXPECT_EQ(knotted[0], "-1=a \"}]\\");
+    EXPECT_EQ(knotted[1], "2=[{");
+    EXPECT_EQ(knotted[2], "0 @3:14 {\"name\":\"t\\\"}\",\"input\":{\"params\":[{\"name\":\"{[\",\"type\":41,\"text\":\"]\\\\\"}]}}");
+    EXPECT_EQ(knotted[3], "1 @6:5 {\"name\":\"\\\\\",\"buffers\":[]}");
+    EXPECT_EQ(knotted[4], "2 @6:34 {\"name\":\"line\\nbreak\"}");
+    EXPECT_EQ(knotted[5].substr(0, 8), "3 @7:1 {");
+    std::string acute;
+    for (int i = 0; i < 20; ++i) acute += "\xc3\xa9";
+    const std::string traces[] = {
+        kKnotted,
+        "\xEF\xBB\xBF" + kKnotted,
+        // The excerpt of the fault would begin inside a character.
+        "{\"calls\":[{\"name\":\"" + acute + "\"} x]}",
+        kKnotted.substr(0, kKnotted.size() - 4) + ",\n\n  x]}",
+        kKnotted.substr(0, 150),
+        std::string(5000, ' ') + "{\"calls\":[" + std::string(70000, '\n') + "{\"name\":\"a\"}\t" + std::string(9000, ' ') + "]}x",
+    };
+    for (const std::string& trace : traces) {
+        const std::vector<std::string> whole = Pieces(trace, 0);
+        for (const std::size_t piece : {1, 7, 16, 4096}) {
+            SCOPED_TRACE(piece);
+            EXPECT_EQ(Pieces(trace, piece), whole);
+        }
+    }
+}
+
+TEST(TraceReader, EveryAlignmentReadsTheSame) {
+    const std::string calls = "[{\"name\":\"a\\\"]\\\\\"},{\"name\":\"{\\n[\",\"input\":{\"params\":[]}},{\"name\":\"c\"}]";
+    for (std::size_t shift = 0; shift < 40; ++shift) {
+        SCOPED_TRACE(shift);
+        const std::string column = std::to_string(shift + 11);
+        const std::vector<std::string> seen = Pieces(std::string(shift, ' ') + "{\"calls\":" + calls + "}", 0);
+        EXPECT_EQ(seen, (std::vector<std::string>{"0 @1:" + column + " {\"name\":\"a\\\"]\\\\\"}",
+                                                  "1 @1:" + std::to_string(shift + 29) +
+                                                      " {\"name\":\"{\\n[\",\"input\":{\"params\":[]}}",
+                                                  "2 @1:" + std::to_string(shift + 67) + " {\"name\":\"c\"}"}));
+        // Shifted after a newline too, with a fault at each place.
+        const std::vector<std::string> fault = Pieces("\n" + std::string(shift, '\t') + "{\"calls\":[]}!", 0);
+        ASSERT_EQ(fault.size(), 1u);
+        EXPECT_EQ(fault[0].substr(0, fault[0].find(':')), "line 2, column " + std::to_string(shift + 13));
+    }
+}
+
+// The handler and the input may each stop the reading: ReadTrace returns at once with no fault, and reads
+// no more.
+TEST(TraceReader, HandlerOrInputStopsTheReading) {
+    const std::string text = R"({"statusDescriptions":{"1":"a"},"calls":[{"name":"a"},{"name":"b"},{"name":"c"}] broken)";
     struct tCase {
-        const char* what;
-        bool tableStops;
-        std::size_t callsBeforeStop;  // the handler's false after this many calls (0: never)
-        std::size_t piecesBeforeStop;  // the input stops after this many pieces (0: never)
-        std::size_t callsHandedOn;
+        int stopAtTable;      // the handler of the table returns false
+        std::size_t stopAt;   // the handler of this call (from 1) returns false; 0: none
+        std::size_t stopRead; // the input answers kInputStopped from this byte on; 0: never
+        std::vector<std::string> calls;
+    } cases[] = {
+        {1, 0, 0, {}},
+        {0, 1, 0, {"a"}},
+        {0, 2, 0, {"a", "b"}},
+        {0, 0, 60, {"a"}},  // inside call 2: it is not handed on
+        {0, 0, 50, {}},
+        {0, 0, 1, {}},
     };
-    const tCase cases[] = {
-        {"the table's handler", true, 0, 0, 0},
-        {"the first call's handler", false, 1, 0, 1},
-        {"the second call's handler", false, 2, 0, 2},
-        {"the input, inside the second call", false, 0, 3, 1},
-    };
-    for (const tCase& test : cases) {
-        SCOPED_TRACE(test.what);
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.calls.size());
         std::size_t at = 0;
-        std::size_t pieces = 0;
-        const kivo::viewer::tTraceInput input = [&](char* buffer, std::size_t size) -> std::size_t {
-            if (test.piecesBeforeStop != 0 && pieces == test.piecesBeforeStop) return kivo::viewer::kInputStopped;
-            ++pieces;
-            // Thirty bytes at a time: the second call begins in the third piece.
-            const std::size_t n = std::min<std::size_t>({size, 30, trace.size() - at});
-            trace.copy(buffer, n, at);
+        bool readAfterStop = false;
+        bool stopped = false;
+        const kivo::viewer::tTraceInput input = [&](char* buffer, std::size_t) -> std::size_t {
+            readAfterStop = readAfterStop || stopped;
+            if (c.stopRead != 0 && at >= c.stopRead) {
+                stopped = true;
+                return kivo::viewer::kInputStopped;
+            }
+            if (at == text.size()) return 0;
+            buffer[0] = text[at++];
+            return 1;
+        };
+        std::vector<std::string> calls;
+        kivo::viewer::tTraceHandler handler;
+        handler.statusDescriptions = [&](kivo::viewer::tStatusTable&&) {
+            stopped = c.stopAtTable != 0;
+            return !stopped;
+        };
+        handler.call = [&](kivo::viewer::tCallText&& call) {
+            calls.push_back(kivo::viewer::DecodeCall(call).name);
+            stopped = calls.size() == c.stopAt;
+            return !stopped;
+        };
+        EXPECT_NO_THROW(kivo::viewer::ReadTrace(input, handler));
+        EXPECT_EQ(calls, c.calls);
+        EXPECT_TRUE(stopped);
+        EXPECT_FALSE(readAfterStop);
+    }
+}
+
+// Nothing between the calls is kept: many megabytes of blanks hold no more than the reader's buffer.
+TEST(TraceReader, BlanksBetweenCallsAreNotKept) {
+    const auto held = [](const std::string& text) {
+        std::size_t at = 0;
+        const kivo::viewer::tTraceInput input = [&](char* buffer, std::size_t size) {
+            const std::size_t n = std::min(size, text.size() - at);
+            text.copy(buffer, n, at);
             at += n;
             return n;
         };
         std::size_t calls = 0;
         kivo::viewer::tTraceHandler handler;
-        handler.statusDescriptions = [&](kivo::viewer::tStatusTable&&) { return !test.tableStops; };
-        handler.call = [&](kivo::viewer::tCallText&&) { return ++calls != test.callsBeforeStop; };
-        EXPECT_NO_THROW(kivo::viewer::ReadTrace(input, handler));
-        EXPECT_EQ(calls, test.callsHandedOn);
+        handler.call = [&](kivo::viewer::tCallText&&) { return ++calls, true; };
+        kivo::viewer::tReadStats stats;
+        kivo::viewer::ReadTrace(input, handler, stats);
+        EXPECT_EQ(calls, 40u);
+        return stats.heldBytes;
+    };
+    std::string compact = "{\"calls\":[{\"name\":\"a\"}";
+    std::string spaced = compact;
+    for (int i = 1; i < 40; ++i) {
+        compact += ",{\"name\":\"a\"}";
+        spaced += "," + std::string(512 * 1024, i % 2 ? ' ' : '\n') + "{\"name\":\"a\"}";
     }
+    compact += "]}";
+    spaced += std::string(512 * 1024, '\t') + "]}";
+    const std::size_t flat = held(compact);
+    EXPECT_LE(flat, 80u * 1024) << "the buffer and a call";
+    EXPECT_EQ(held(spaced), flat) << "20 MB of blanks";
+}
+
+// A call decoded into the one before it takes nothing of it.
+TEST(TraceReader, DecodingReusesTheCallWithNothingLeft) {
+    kivo::viewer::DecodeState state;
+    kivo::viewer::tTraceCall call;
+    kivo::viewer::tCallText text;
+    text.json = R"({"name":"long","input":{"category":5,"interfaceName":"VX","returnIndex":1,"errorStatus":true,
+        "params":[{"name":"a","type":6,"hex":"0102","truncated":true,"dataFormat":2,"ignored":true},
+        {"name":"b","type":41,"text":"bbbb"}]},"output":{"params":[]},"buffers":[{"name":"a","direction":2,"param":0}]})";
+    kivo::viewer::DecodeCall(text, call, state);
+    ASSERT_TRUE(call.input.has_value());
+    EXPECT_EQ(call.input->params.size(), 2u);
+    text.json = R"({"name":"s","input":{"params":[{"name":null,"type":23,"int":1}]}})";
+    kivo::viewer::DecodeCall(text, call, state);
+    EXPECT_EQ(call.name, "s");
+    ASSERT_TRUE(call.input.has_value());
+    EXPECT_EQ(call.input->category, 0);
+    EXPECT_EQ(call.input->interfaceName, "");
+    EXPECT_EQ(call.input->returnIndex, -1);
+    EXPECT_FALSE(call.input->errorStatus);
+    ASSERT_EQ(call.input->params.size(), 1u);
+    const kivo::viewer::tTraceParam& param = call.input->params[0];
+    EXPECT_FALSE(param.name.has_value());
+    EXPECT_EQ(param.data, std::string("\x01\x00\x00\x00", 4));
+    EXPECT_FALSE(param.truncated);
+    EXPECT_EQ(param.dataFormat, 0);
+    EXPECT_FALSE(param.ignored);
+    EXPECT_FALSE(call.output.has_value());
+    EXPECT_TRUE(call.buffers.empty());
 }

@@ -1,13 +1,15 @@
 #!/bin/sh
 # Runs one command and checks its exit status, its standard error and its standard output.
-#   check-run.sh --status N [--stdin FILE] [--stderr-empty | --stderr-line TEXT] [--stderr-has TEXT]...
+#   check-run.sh --status N [--stdin FILE] [--stderr-empty | --stderr-line TEXT | --stderr-line-of FILE]
+#                [--stderr-has TEXT]...
 #                [--stdout-empty]
 #                [--stdout-file EXPECTED]
 #                [--stdout-has TEXT]... [--stdout-lacks TEXT]... [--stdout-has-lines FILE]
 #                [--stdout-lacks-lines FILE] -- COMMAND ARGS...
 # An argument @empty@ of the command stands for an empty argument, which CMake cannot pass.
 # --stdin: the command reads FILE on standard input (else nothing).
-# --stderr-line: standard error is exactly one line, and it holds TEXT; --stderr-has: it holds TEXT. TEXT of --stdout-has and
+# --stderr-line: standard error is exactly one line, and it holds TEXT; --stderr-line-of: the same with the
+# one line of FILE as TEXT (a text with brackets cannot pass through a CMake list); --stderr-has: it holds TEXT. TEXT of --stdout-has and
 # --stdout-lacks, and each line of the FILE of --stdout-has-lines and --stdout-lacks-lines (texts with
 # semicolons are easier to write there than in CMake), may hold printf escapes (\033 for ESC).
 set -u
@@ -30,6 +32,7 @@ while [ $# -gt 0 ]; do
         --stdin) stdin=$2; shift 2 ;;
         --stderr-empty) stderr_mode=empty; shift ;;
         --stderr-line) stderr_mode=line; stderr_text=$2; shift 2 ;;
+        --stderr-line-of) stderr_mode=line; stderr_text=$(cat "$2") || exit 1; shift 2 ;;
         --stderr-has) printf '%s\n' "$2" >> "$work/err-has"; shift 2 ;;
         --stdout-empty) stdout_empty=1; shift ;;
         --stdout-file) expected=$2; shift 2 ;;

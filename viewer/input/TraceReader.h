@@ -3,40 +3,33 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdio>
+#include <cstdint>
 #include <functional>
-#include <stdexcept>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "viewer/input/TraceFault.h"
 #include "viewer/input/TraceModel.h"
 
 namespace kivo::viewer {
-
-// A trace that cannot be used: what() is one line naming where the fault is ("line 3, column 7: ...",
-// "call 3: calls[2].input.params[1].type: expected an integer").
-class TraceError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // One element of the trace's call list as the file holds it, not yet checked: its JSON text and the place
 // of its first byte, so that a fault inside it is reported where it is in the file.
 struct tCallText {
     std::size_t index = 0;  // from 0, in trace order
     std::string json;
-    std::size_t line = 1;   // of json's first byte; lines and columns count from 1, columns in bytes
-    std::size_t column = 1;
-    std::string before;     // the file's text from the last string or number before it, for messages
+    uint64_t line = 1;      // of json's first byte; lines and columns count from 1, columns in bytes
+    uint64_t column = 1;
 };
 
 using tStatusTable = std::vector<std::pair<int32_t, std::string>>;
 
 // What the reader hands on as it goes. The status table comes before the first call (a trace that gives
-// it after its calls is a fault); a call is handed on as soon as its text has been read. Each returns false
-// to stop the reading: ReadTrace then returns at once, with no fault.
+// it after its calls is a fault); a call is handed on as soon as its text has been read. Each returns
+// false to stop the reading: ReadTrace then returns at once, with no fault.
 struct tTraceHandler {
     std::function<bool(tStatusTable&&)> statusDescriptions;
     std::function<bool(tCallText&&)> call;
@@ -47,19 +40,50 @@ struct tTraceHandler {
 constexpr std::size_t kInputStopped = static_cast<std::size_t>(-1);
 using tTraceInput = std::function<std::size_t(char* buffer, std::size_t size)>;
 
+// What one ReadTrace held, for the tests of its memory.
+struct tReadStats {
+    std::size_t heldBytes = 0;  // the most bytes of the trace held at once: its buffer and the text being cut
+};
+
 // Reads the whole trace from input, handing on the status table and each call's text in order, and keeping
-// no more than one call's text. Syntax faults of the whole file, and faults of the trace's top level, are
-// thrown here as TraceError; the faults inside a call are found by DecodeCall.
+// no more than one call's text and a buffer. Syntax faults of the trace's top level, its fields and the
+// status table are thrown here as TraceError; the faults inside a call are found by DecodeCall, and the
+// reading ends after a call that the reader knows to be broken (its brackets do not match, or the trace
+// ends inside it).
 void ReadTrace(const tTraceInput& input, const tTraceHandler& handler);
+void ReadTrace(const tTraceInput& input, const tTraceHandler& handler, tReadStats& stats);
+
+class DecodeState;
 
 // One call's text, checked, into the trace model; throws TraceError with the call's number and path, or the
 // line and column in the file. Safe to call from several threads at once.
 tTraceCall DecodeCall(const tCallText& text);
 
+// The same into call, reusing its buffers and the parser's (one state per thread). On a fault call is left
+// in some valid state.
+void DecodeCall(const tCallText& text, tTraceCall& call, DecodeState& state);
+
 // Only parses a call's JSON text, keeping nothing (the yardstick for the viewer's own work).
 void ParseCallJson(const tCallText& text);
+void ParseCallJson(const tCallText& text, DecodeState& state);
 
-// A whole trace held in text, read with the two functions above; throws TraceError.
+// A decoder's buffers, kept from one call to the next by the thread that decodes them. Not shared between
+// threads.
+class DecodeState {
+public:
+    DecodeState();
+    ~DecodeState();
+    DecodeState(const DecodeState&) = delete;
+    DecodeState& operator=(const DecodeState&) = delete;
+
+private:
+    friend void DecodeCall(const tCallText& text, tTraceCall& call, DecodeState& state);
+    friend void ParseCallJson(const tCallText& text, DecodeState& state);
+    struct tParser;
+    std::unique_ptr<tParser> parser;
+};
+
+// A whole trace held in text, read with the functions above; throws TraceError.
 tTrace ParseTrace(std::string_view text);
 
 }  // namespace kivo::viewer

@@ -45,7 +45,14 @@ bool Pipeline::Add(tCallText&& text) {
     if (Empty(open)) open.first = text.index;
     try {
         if (jobs == 1) {
-            open.calls.push_back(stages.decode(text));
+            if (!readerDecoder) readerDecoder = stages.makeDecoder();
+            tTraceCall& call = open.calls.emplace_back();
+            try {
+                readerDecoder(text, call);
+            } catch (...) {
+                open.calls.pop_back();  // only the calls before it are shown
+                throw;
+            }
         } else {
             open.texts.push_back(std::move(text));
         }
@@ -143,6 +150,9 @@ void Pipeline::Close() {
 }
 
 void Pipeline::Work() {
+    // Each worker's decoder and call keep their buffers from one call to the next.
+    const tDecoder decode = stages.makeDecoder();
+    tTraceCall traced;
     std::unique_lock<std::mutex> lock(guard);
     for (;;) {
         toWorkers.wait(lock, [&] { return taken < queued || closed || stopping; });
@@ -150,7 +160,7 @@ void Pipeline::Work() {
         // The queue keeps its batches in place while others join and leave it.
         tBatch& work = At(taken++);
         lock.unlock();
-        Render(work);
+        Render(work, decode, traced);
         lock.lock();
         work.done = true;
         if (&work == &batches.front()) toWriter.notify_one();
@@ -158,14 +168,18 @@ void Pipeline::Work() {
 }
 
 // A fault of the reader's check stays the batch's fault unless an earlier call fails here.
-void Pipeline::Render(tBatch& work) const {
+void Pipeline::Render(tBatch& work, const tDecoder& decode, tTraceCall& traced) const {
     const std::size_t count = work.texts.size() + work.calls.size();
     try {
         work.rendered.reserve(count);
         for (std::size_t i = 0; i < count; ++i) {
             const int number = static_cast<int>(work.first + i + 1);
-            const tTraceCall traced = work.texts.empty() ? std::move(work.calls[i]) : stages.decode(work.texts[i]);
-            work.rendered.push_back(stages.render(traced, number));
+            if (work.texts.empty()) {
+                work.rendered.push_back(stages.render(work.calls[i], number));
+            } else {
+                decode(work.texts[i], traced);
+                work.rendered.push_back(stages.render(traced, number));
+            }
         }
     } catch (...) {
         work.fault = std::current_exception();

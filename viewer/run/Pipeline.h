@@ -21,14 +21,18 @@ namespace kivo::viewer {
 // The threads that --jobs means by default: one per core.
 unsigned DefaultJobs();
 
+// One call's text, checked, into the call given.
+using tDecoder = std::function<void(const tCallText&, tTraceCall& into)>;
+
 // What the pool does with the calls, and on which thread. Each may throw: the session then stops at that
 // call, once every call before it has been written.
 struct tPipelineStages {
     // Once, on the reader's thread, before the first worker starts.
     std::function<void()> start;
-    // One call's text, checked: on the reader's thread with one job (so that reading, checking and the
-    // plug-in's work run side by side), else on a worker.
-    std::function<tTraceCall(const tCallText&)> decode;
+    // Makes the decoder of one thread: the reader's with one job (so that reading, checking and the
+    // plug-in's work run side by side), else each worker's. A decoder checks one call's text into a call
+    // whose buffers it reuses, and keeps its own from one call to the next.
+    std::function<tDecoder()> makeDecoder;
     // One checked call, numbered from 1, to what its renderer shows: on any worker, beside the others.
     std::function<tRenderedCall(const tTraceCall&, int number)> render;
     // The calls in the trace's order, one at a time, on the writer's thread.
@@ -85,7 +89,7 @@ private:
     bool Start();
     void Close();
     void Work();
-    void Render(tBatch& work) const;
+    void Render(tBatch& work, const tDecoder& decode, tTraceCall& traced) const;
     void WriteInOrder();
     void StopAt(std::exception_ptr stop, std::unique_lock<std::mutex>& lock);
     tBatch& At(std::size_t sequence) { return batches[sequence - retired]; }
@@ -95,6 +99,7 @@ private:
     const std::size_t window;  // batches queued at most
 
     tBatch open;  // being filled by the reader
+    tDecoder readerDecoder;  // with one job
     bool started = false;
     std::mutex guard;
     std::condition_variable toWorkers, toWriter, toReader;

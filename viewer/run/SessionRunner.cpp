@@ -3,6 +3,7 @@
 #include "viewer/run/SessionRunner.h"
 
 #include <exception>
+#include <memory>
 #include <utility>
 
 #include "host/CKivoUtility.h"
@@ -19,7 +20,10 @@ void RunSession(const Plugin& plugin, const tTraceInput& input, Renderer& render
     std::size_t written = 0;
     tPipelineStages stages;
     stages.start = [&entries] { MakeFirstCall(entries); };
-    stages.decode = [](const tCallText& text) { return DecodeCall(text); };
+    stages.makeDecoder = [] {
+        auto state = std::make_shared<DecodeState>();
+        return tDecoder([state](const tCallText& text, tTraceCall& into) { DecodeCall(text, into, *state); });
+    };
     stages.render = [&](const tTraceCall& traced, int number) { return renderer.Render(RunCall(entries, traced, number)); };
     stages.write = [&](tRenderedCall&& call) {
         renderer.Write(std::move(call), out);

@@ -1,0 +1,401 @@
+// The decoder: one call's JSON text, parsed and checked field by field, into the trace model.
+#include "viewer/input/CallDecoder.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <unordered_set>
+
+#include <rapidjson/document.h>
+#include <rapidjson/error/error.h>
+
+namespace kivo::viewer {
+namespace {
+
+using tPool = rapidjson::MemoryPoolAllocator<rapidjson::CrtAllocator>;
+using tDocument = rapidjson::GenericDocument<rapidjson::UTF8<>, tPool, rapidjson::CrtAllocator>;
+using tValue = tDocument::ValueType;
+
+// JSON as the standard has it: no comments, no NaN, no trailing commas (none of these flags is given), every
+// text UTF-8; parsed without recursion, so that deep nesting cannot exhaust the stack.
+constexpr unsigned kParseFlags = rapidjson::kParseValidateEncodingFlag | rapidjson::kParseIterativeFlag;
+
+// What a worker keeps between calls: the document's first block of memory. A call that needs more takes
+// more blocks for itself, and they go when the next call is parsed.
+constexpr std::size_t kPoolBytes = 64 * 1024;
+// A buffer of the reused call larger than this is given back before the next call.
+constexpr std::size_t kKeptBytes = 64 * 1024;
+
+tSyntax SyntaxOf(rapidjson::ParseErrorCode code, std::string_view text, std::size_t offset) {
+    if (offset >= text.size()) return tSyntax::kCutShort;
+    const auto byte = static_cast<unsigned char>(text[offset]);
+    switch (code) {
+        case rapidjson::kParseErrorDocumentEmpty:
+        case rapidjson::kParseErrorValueInvalid: return tSyntax::kValue;
+        case rapidjson::kParseErrorDocumentRootNotSingular: return tSyntax::kAfterEnd;
+        case rapidjson::kParseErrorObjectMissName: return tSyntax::kFieldName;
+        case rapidjson::kParseErrorObjectMissColon: return tSyntax::kColon;
+        case rapidjson::kParseErrorObjectMissCommaOrCurlyBracket: return tSyntax::kObjectNext;
+        case rapidjson::kParseErrorArrayMissCommaOrSquareBracket: return tSyntax::kArrayNext;
+        case rapidjson::kParseErrorStringUnicodeEscapeInvalidHex: return tSyntax::kUnicodeEscape;
+        case rapidjson::kParseErrorStringUnicodeSurrogateInvalid: return tSyntax::kSurrogate;
+        // The parser names a control byte in a string as a bad escape, a NUL byte as the string's end.
+        case rapidjson::kParseErrorStringEscapeInvalid: return byte < 0x20 ? tSyntax::kControl : tSyntax::kEscape;
+        case rapidjson::kParseErrorStringMissQuotationMark: return tSyntax::kControl;
+        case rapidjson::kParseErrorStringInvalidEncoding: return tSyntax::kEncoding;
+        case rapidjson::kParseErrorNumberTooBig: return tSyntax::kNumberTooLarge;
+        case rapidjson::kParseErrorNumberMissFraction: return tSyntax::kFraction;
+        case rapidjson::kParseErrorNumberMissExponent: return tSyntax::kExponent;
+        default: return tSyntax::kOther;
+    }
+}
+
+// Parses json (NUL-terminated, as a std::string is) into document; a syntax fault names its place in the
+// file, start being the place of json's first byte.
+void Parse(tDocument& document, const std::string& json, tPlace start) {
+    // Bounded by the length: at the end of a text, the parser's check of UTF-8 reads a character's bytes on
+    // past a terminator.
+    document.Parse<kParseFlags>(json.data(), json.size());
+    if (!document.HasParseError()) return;
+    const std::size_t offset = std::min(document.GetErrorOffset(), json.size());
+    const std::string_view text(json);
+    FailSyntax(PlaceIn(text, offset, start), SyntaxOf(document.GetParseError(), text, offset),
+               text.substr(0, std::min(offset + 1, text.size())), false);
+}
+
+std::string_view TextOf(const tValue& value) { return {value.GetString(), value.GetStringLength()}; }
+
+void Recycle(std::string& text) {
+    if (text.capacity() > kKeptBytes) std::string().swap(text);
+    text.clear();
+}
+
+// A field of an object and where its value goes: fields are found by name.
+struct tSlot {
+    std::string_view name;
+    const tValue** value;
+};
+
+// The checks of the trace's fields, one call or one status table at a time.
+class Checker {
+public:
+    explicit Checker(long long callIndex = -1) : callIndex(callIndex) {}
+
+    [[noreturn]] void Fail(const tWhere& where, const std::string& what) const { FailField(callIndex, where, what); }
+
+    [[noreturn]] void FailRange(const tWhere& where, long long low, long long high) const {
+        Fail(where, "expected an integer from " + std::to_string(low) + " to " + std::to_string(high));
+    }
+
+    // The fields of an object, each into the slot of its name; a field of no known name is a fault (a
+    // misspelt field must not silently take its default), and so is a name given twice.
+    template <std::size_t N>
+    void Fields(const tValue& value, const tWhere& where, const tSlot (&slots)[N]) const {
+        if (!value.IsObject()) Fail(where, "expected an object");
+        for (const tSlot& slot : slots) *slot.value = nullptr;
+        for (auto member = value.MemberBegin(); member != value.MemberEnd(); ++member) {
+            const std::string_view key = TextOf(member->name);
+            const tSlot* slot = std::find_if(std::begin(slots), std::end(slots),
+                                             [&](const tSlot& s) { return s.name == key; });
+            if (slot == std::end(slots)) Fail(Field(where, key), "unknown field");
+            if (*slot->value != nullptr) Fail(Field(where, key), "given twice");
+            *slot->value = &member->value;
+        }
+    }
+
+    const tValue& Required(const tValue* value, const tWhere& parent, std::string_view key) const {
+        if (value == nullptr) Fail(Field(parent, key), "required field is missing");
+        return *value;
+    }
+
+    long long Integer(const tValue& value, const tWhere& where, long long low, long long high) const {
+        if (value.IsInt64()) {
+            const long long number = value.GetInt64();
+            if (number < low || number > high) FailRange(where, low, high);
+            return number;
+        }
+        // Beyond every signed value, or not an integer.
+        if (value.IsUint64()) FailRange(where, low, high);
+        Fail(where, "expected an integer");
+    }
+
+    int32_t Int32(const tValue& value, const tWhere& where) const {
+        return static_cast<int32_t>(Integer(value, where, std::numeric_limits<int32_t>::min(),
+                                            std::numeric_limits<int32_t>::max()));
+    }
+
+    uint32_t UInt32(const tValue& value, const tWhere& where) const {
+        return static_cast<uint32_t>(Integer(value, where, 0, std::numeric_limits<uint32_t>::max()));
+    }
+
+    bool Boolean(const tValue& value, const tWhere& where) const {
+        if (!value.IsBool()) Fail(where, "expected true or false");
+        return value.GetBool();
+    }
+
+    std::string_view Text(const tValue& value, const tWhere& where) const {
+        if (!value.IsString()) Fail(where, "expected a text");
+        return TextOf(value);
+    }
+
+    int32_t StatusCode(std::string_view key, const tWhere& where) const {
+        const char* what = "expected a decimal status code from -2147483648 to 2147483647 as the key";
+        std::size_t i = 0;
+        bool negative = false;
+        if (i < key.size() && (key[i] == '-' || key[i] == '+')) negative = key[i++] == '-';
+        if (i == key.size() || key.size() - i > 10) Fail(where, what);
+        long long number = 0;
+        for (; i < key.size(); ++i) {
+            if (key[i] < '0' || key[i] > '9') Fail(where, what);
+            number = number * 10 + (key[i] - '0');
+        }
+        if (negative) number = -number;
+        if (number < std::numeric_limits<int32_t>::min() || number > std::numeric_limits<int32_t>::max()) {
+            Fail(where, what);
+        }
+        return static_cast<int32_t>(number);
+    }
+
+    void ReadStatusDescriptions(const tValue& table, const tWhere& where, tStatusTable& out) const {
+        if (!table.IsObject()) Fail(where, "expected an object");
+        // The host keeps one text for each status: "0", "-0" and "+0" are one key.
+        std::unordered_set<int32_t> seen;
+        for (auto member = table.MemberBegin(); member != table.MemberEnd(); ++member) {
+            const std::string_view key = TextOf(member->name);
+            const tWhere keyWhere = StatusKey(where, key);
+            const int32_t status = StatusCode(key, keyWhere);
+            if (!seen.insert(status).second) Fail(keyWhere, "status " + std::to_string(status) + " is given twice");
+            out.emplace_back(status, std::string(Text(member->value, keyWhere)));
+        }
+    }
+
+    void ReadCall(const tValue& value, const tWhere& where, tTraceCall& call) const {
+        const tValue *name, *input, *output, *buffers;
+        Fields(value, where, {{"name", &name}, {"input", &input}, {"output", &output}, {"buffers", &buffers}});
+        call.name.assign(Text(Required(name, where, "name"), Field(where, "name")));
+        ReadOptionalRecord(input, Field(where, "input"), "input", call.input);
+        ReadOptionalRecord(output, Field(where, "output"), "output", call.output);
+        call.buffers.clear();
+        if (buffers != nullptr) {
+            const tWhere buffersWhere = Field(where, "buffers");
+            if (!buffers->IsArray()) Fail(buffersWhere, "expected an array");
+            call.buffers.resize(buffers->Size());
+            for (rapidjson::SizeType i = 0; i < buffers->Size(); ++i) {
+                ReadBuffer((*buffers)[i], Element(buffersWhere, i), call, call.buffers[i]);
+            }
+        }
+    }
+
+private:
+    // The entry that an index of a record names must be there.
+    void Entry(int32_t index, const tWhere& where, const char* side, const tTraceRecord& record) const {
+        if (index < 0 || static_cast<std::size_t>(index) >= record.params.size()) {
+            Fail(where, "entry " + std::to_string(index) + " is outside the " + side + " record (" +
+                            std::to_string(record.params.size()) + " entries)");
+        }
+    }
+
+    void ReadBuffer(const tValue& value, const tWhere& where, const tTraceCall& call, tTraceBuffer& buffer) const {
+        const tValue *name, *direction, *param;
+        Fields(value, where, {{"name", &name}, {"direction", &direction}, {"param", &param}});
+        buffer.name.assign(Text(Required(name, where, "name"), Field(where, "name")));
+        buffer.direction = Int32(Required(direction, where, "direction"), Field(where, "direction"));
+        const tWhere paramWhere = Field(where, "param");
+        buffer.param = Int32(Required(param, where, "param"), paramWhere);
+        // The host's buffer list points into a record: the entry must be there.
+        const bool inInput = buffer.direction == 2;
+        const std::optional<tTraceRecord>& record = inInput ? call.input : call.output;
+        const char* side = inInput ? "input" : "output";
+        if (!record) {
+            Fail(paramWhere, std::string("the buffer is in the ") + side + " record (direction " +
+                                 std::to_string(buffer.direction) + "), but the call has no " + side + " record");
+        }
+        Entry(buffer.param, paramWhere, side, *record);
+    }
+
+    void ReadOptionalRecord(const tValue* value, const tWhere& where, const char* side,
+                            std::optional<tTraceRecord>& record) const {
+        if (value == nullptr) {
+            record.reset();
+            return;
+        }
+        if (!record) record.emplace();
+        ReadRecord(*value, where, side, *record);
+    }
+
+    void ReadRecord(const tValue& value, const tWhere& where, const char* side, tTraceRecord& record) const {
+        const tValue *category, *interfaceKind, *interfaceName, *returnIndex, *errorStatus, *params;
+        Fields(value, where,
+               {{"category", &category}, {"interfaceKind", &interfaceKind}, {"interfaceName", &interfaceName},
+                {"returnIndex", &returnIndex}, {"errorStatus", &errorStatus}, {"params", &params}});
+        record.category = category != nullptr ? Int32(*category, Field(where, "category")) : 0;
+        record.interfaceKind = interfaceKind != nullptr ? Int32(*interfaceKind, Field(where, "interfaceKind")) : 0;
+        record.interfaceName.assign(interfaceName != nullptr ? Text(*interfaceName, Field(where, "interfaceName"))
+                                                             : std::string_view());
+        record.returnIndex = returnIndex != nullptr ? Int32(*returnIndex, Field(where, "returnIndex")) : -1;
+        record.errorStatus = errorStatus != nullptr && Boolean(*errorStatus, Field(where, "errorStatus"));
+        if (params == nullptr) {
+            record.params.clear();
+        } else {
+            const tWhere paramsWhere = Field(where, "params");
+            if (!params->IsArray()) Fail(paramsWhere, "expected an array");
+            record.params.resize(params->Size());
+            for (rapidjson::SizeType i = 0; i < params->Size(); ++i) {
+                ReadParam((*params)[i], Element(paramsWhere, i), record.params[i]);
+            }
+        }
+        // The status page reads the return value from the entry this names.
+        if (record.returnIndex != -1) Entry(record.returnIndex, Field(where, "returnIndex"), side, record);
+    }
+
+    static void AppendLittleEndian(std::string& data, uint32_t value, unsigned size) {
+        for (unsigned i = 0; i < size; ++i) data += static_cast<char>((value >> (8 * i)) & 0xFF);
+    }
+
+    static int HexDigit(char c) {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    }
+
+    void ReadParam(const tValue& value, const tWhere& where, tTraceParam& param) const {
+        const tValue *intValue, *uintValue, *uintsValue, *textValue, *hexValue;
+        const tValue *name, *type, *size, *truncated, *dataFormat, *ignored;
+        Fields(value, where,
+               {{"name", &name}, {"type", &type}, {"int", &intValue}, {"uint", &uintValue}, {"uints", &uintsValue},
+                {"text", &textValue}, {"hex", &hexValue}, {"size", &size}, {"truncated", &truncated},
+                {"dataFormat", &dataFormat}, {"ignored", &ignored}});
+        const tValue& nameValue = Required(name, where, "name");
+        if (nameValue.IsNull()) {
+            param.name.reset();
+        } else {
+            if (!nameValue.IsString()) Fail(Field(where, "name"), "expected a text or null");
+            if (!param.name) param.name.emplace();
+            param.name->assign(TextOf(nameValue));
+        }
+        param.type = Int32(Required(type, where, "type"), Field(where, "type"));
+        param.truncated = truncated != nullptr && Boolean(*truncated, Field(where, "truncated"));
+        param.dataFormat = dataFormat != nullptr ? Int32(*dataFormat, Field(where, "dataFormat")) : 0;
+        param.ignored = ignored != nullptr && Boolean(*ignored, Field(where, "ignored"));
+
+        // Exactly one value field, named in this order in the message of two.
+        const tSlot values[] = {{"int", &intValue}, {"uint", &uintValue}, {"uints", &uintsValue},
+                                {"text", &textValue}, {"hex", &hexValue}};
+        const tSlot* given = nullptr;
+        for (const tSlot& slot : values) {
+            if (*slot.value == nullptr) continue;
+            if (given != nullptr) {
+                Fail(where, "more than one value (\"" + std::string(given->name) + "\" and \"" +
+                                std::string(slot.name) + "\")");
+            }
+            given = &slot;
+        }
+        if (given == nullptr) Fail(where, "expected one value: \"int\", \"uint\", \"uints\", \"text\" or \"hex\"");
+        const tValue& data = **given->value;
+        const tWhere dataWhere = Field(where, given->name);
+        if (size != nullptr && intValue == nullptr) Fail(Field(where, "size"), "allowed only with \"int\"");
+        Recycle(param.data);
+        if (intValue != nullptr) {
+            unsigned bytes = 4;
+            if (size != nullptr) {
+                const tWhere sizeWhere = Field(where, "size");
+                const long long n = Int32(*size, sizeWhere);
+                if (n != 1 && n != 2 && n != 4) Fail(sizeWhere, "expected 1, 2 or 4");
+                bytes = static_cast<unsigned>(n);
+            }
+            // A signed number of that many bytes: the host's entry holds nothing else.
+            const long long high = bytes == 4 ? std::numeric_limits<int32_t>::max() : (1LL << (8 * bytes - 1)) - 1;
+            const long long number = Integer(data, dataWhere, -high - 1, high);
+            AppendLittleEndian(param.data, static_cast<uint32_t>(number), bytes);
+        } else if (uintValue != nullptr) {
+            AppendLittleEndian(param.data, UInt32(data, dataWhere), 4);
+        } else if (uintsValue != nullptr) {
+            if (!data.IsArray()) Fail(dataWhere, "expected an array");
+            param.data.reserve(4 * static_cast<std::size_t>(data.Size()));
+            for (rapidjson::SizeType i = 0; i < data.Size(); ++i) {
+                AppendLittleEndian(param.data, UInt32(data[i], Element(dataWhere, i)), 4);
+            }
+        } else if (textValue != nullptr) {
+            param.data.assign(Text(data, dataWhere));
+        } else {
+            const std::string_view digits = Text(data, dataWhere);
+            const char* what = "expected an even number of hexadecimal digits";
+            if (digits.size() % 2 != 0) Fail(dataWhere, what);
+            param.data.resize(digits.size() / 2);
+            for (std::size_t i = 0; i < digits.size(); i += 2) {
+                const int high = HexDigit(digits[i]);
+                const int low = HexDigit(digits[i + 1]);
+                if (high < 0 || low < 0) Fail(dataWhere, what);
+                param.data[i / 2] = static_cast<char>(high * 16 + low);
+            }
+        }
+        // An attribute ID and value pair is two 32-bit numbers.
+        constexpr int32_t kPairType = 103;
+        if (param.type == kPairType && (uintsValue == nullptr || data.Size() != 2)) {
+            Fail(dataWhere, "type 103 takes \"uints\" with two elements");
+        }
+    }
+
+    long long callIndex = -1;  // the call being read, for messages
+};
+
+const tWhere kRoot;
+const tWhere kCalls = Field(kRoot, "calls");
+
+}  // namespace
+
+struct DecodeState::tParser {
+    char first[kPoolBytes];
+    tPool pool{first, sizeof first};
+    tDocument document{&pool};
+
+    tDocument& Fresh() {
+        document.SetNull();
+        pool.Clear();
+        return document;
+    }
+};
+
+DecodeState::DecodeState() : parser(std::make_unique<tParser>()) {}
+DecodeState::~DecodeState() = default;
+
+void DecodeCall(const tCallText& text, tTraceCall& call, DecodeState& state) {
+    tDocument& document = state.parser->Fresh();
+    Parse(document, text.json, tPlace{text.line, text.column});
+    Checker(static_cast<long long>(text.index)).ReadCall(document, Element(kCalls, text.index), call);
+}
+
+tTraceCall DecodeCall(const tCallText& text) {
+    DecodeState state;
+    tTraceCall call;
+    DecodeCall(text, call, state);
+    return call;
+}
+
+void ParseCallJson(const tCallText& text, DecodeState& state) {
+    Parse(state.parser->Fresh(), text.json, tPlace{text.line, text.column});
+}
+
+void ParseCallJson(const tCallText& text) {
+    DecodeState state;
+    ParseCallJson(text, state);
+}
+
+tStatusTable DecodeStatusTable(const std::string& json, tPlace start) {
+    tPool pool;
+    tDocument document(&pool);
+    Parse(document, json, start);
+    tStatusTable table;
+    Checker().ReadStatusDescriptions(document, Field(kRoot, "statusDescriptions"), table);
+    return table;
+}
+
+std::string DecodeFieldName(const std::string& quoted, tPlace start) {
+    tPool pool;
+    tDocument document(&pool);
+    Parse(document, quoted, start);
+    return std::string(TextOf(document));
+}
+
+}  // namespace kivo::viewer
