@@ -13,13 +13,7 @@ namespace {
 // What the reader and the decoder make of text given in pieces of at most piece bytes (0: whole).
 std::string Read(std::string_view text, std::size_t piece) {
     std::string seen;
-    std::size_t at = 0;
-    const kivo::viewer::tTraceInput input = [&](char* buffer, std::size_t size) {
-        const std::size_t n = std::min({size, text.size() - at, piece == 0 ? size : piece});
-        text.copy(buffer, n, at);
-        at += n;
-        return n;
-    };
+    const kivo::viewer::tTraceInput input = kivo::viewer::TextInput(text, piece);
     kivo::viewer::DecodeState state;
     kivo::viewer::tTraceCall call;
     kivo::viewer::tTraceHandler handler;

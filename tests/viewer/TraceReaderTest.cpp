@@ -432,13 +432,7 @@ namespace {
 // call as its place and its text, then the fault's message, if any.
 std::vector<std::string> Pieces(const std::string& text, std::size_t piece) {
     std::vector<std::string> seen;
-    std::size_t at = 0;
-    const kivo::viewer::tTraceInput input = [&](char* buffer, std::size_t size) {
-        const std::size_t n = std::min({size, text.size() - at, piece == 0 ? size : piece});
-        text.copy(buffer, n, at);
-        at += n;
-        return n;
-    };
+    const kivo::viewer::tTraceInput input = kivo::viewer::TextInput(text, piece);
     kivo::viewer::tTraceHandler handler;
     handler.statusDescriptions = [&](kivo::viewer::tStatusTable&& table) {
         for (const auto& [status, description] : table) seen.push_back(std::to_string(status) + "=" + description);
@@ -567,13 +561,7 @@ TEST(TraceReader, HandlerOrInputStopsTheReading) {
 // Nothing between the calls is kept: many megabytes of blanks hold no more than the reader's buffer.
 TEST(TraceReader, BlanksBetweenCallsAreNotKept) {
     const auto held = [](const std::string& text) {
-        std::size_t at = 0;
-        const kivo::viewer::tTraceInput input = [&](char* buffer, std::size_t size) {
-            const std::size_t n = std::min(size, text.size() - at);
-            text.copy(buffer, n, at);
-            at += n;
-            return n;
-        };
+        const kivo::viewer::tTraceInput input = kivo::viewer::TextInput(text);
         std::size_t calls = 0;
         kivo::viewer::tTraceHandler handler;
         handler.call = [&](kivo::viewer::tCallText&&) { return ++calls, true; };

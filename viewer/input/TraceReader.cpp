@@ -1,4 +1,5 @@
-// A whole trace held in text, through the splitter and the decoder, for the tests and the fuzz target.
+// A trace held whole in text, as the reader's input and through the splitter and the decoder, for the tests
+// and the fuzz target.
 #include "viewer/input/TraceReader.h"
 
 #include <algorithm>
@@ -6,15 +7,18 @@
 
 namespace kivo::viewer {
 
-tTrace ParseTrace(std::string_view text) {
-    tTrace trace;
-    std::size_t at = 0;
-    const tTraceInput input = [&](char* buffer, std::size_t size) {
-        const std::size_t n = std::min(size, text.size() - at);
+tTraceInput TextInput(std::string_view text, std::size_t piece) {
+    return [text, piece, at = std::size_t{0}](char* buffer, std::size_t size) mutable {
+        const std::size_t n = std::min({size, text.size() - at, piece == 0 ? size : piece});
         if (n != 0) std::memcpy(buffer, text.data() + at, n);
         at += n;
         return n;
     };
+}
+
+tTrace ParseTrace(std::string_view text) {
+    tTrace trace;
+    const tTraceInput input = TextInput(text);
     DecodeState state;
     tTraceHandler handler;
     handler.statusDescriptions = [&](tStatusTable&& table) {

@@ -40,6 +40,10 @@ struct tTraceHandler {
 constexpr std::size_t kInputStopped = static_cast<std::size_t>(-1);
 using tTraceInput = std::function<std::size_t(char* buffer, std::size_t size)>;
 
+// The input of ReadTrace from a text held whole (it must outlive the input), in pieces of at most piece
+// bytes (0: as many as asked), so that a trace can be fed in every cut.
+tTraceInput TextInput(std::string_view text, std::size_t piece = 0);
+
 // What one ReadTrace held, for the tests of its memory.
 struct tReadStats {
     std::size_t heldBytes = 0;  // the most bytes of the trace held at once: its buffer and the text being cut
