@@ -41,9 +41,16 @@ struct FileInput::tReadAhead {
     DWORD error = 0;
     bool stopped = false;
 
+    // The thread owns its handle of the pipe: the file may be closed while a read of it still waits.
     void ReadPipe(HANDLE pipe) {
+        ReadAll(pipe);
+        CloseHandle(pipe);
+    }
+
+    void ReadAll(HANDLE pipe) {
+        std::string got;  // the next block; it and block trade places, so that no read allocates
         for (;;) {
-            std::string got(1 << 16, '\0');
+            got.resize(1 << 16);
             DWORD count = 0;
             DWORD failed = 0;
             // A pipe whose writer has gone is at its end.
@@ -55,7 +62,7 @@ struct FileInput::tReadAhead {
             std::unique_lock<std::mutex> lock(guard);
             changed.wait(lock, [&] { return !filled || stopped; });
             if (stopped) return;
-            block = std::move(got);
+            block.swap(got);
             taken = 0;
             filled = true;
             error = failed;
@@ -115,8 +122,18 @@ std::size_t FileInput::Read(char* buffer, std::size_t size) {
 #if defined(_WIN32)
         if (ahead) {
             if (!reading.joinable()) {
-                const HANDLE pipe = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
-                reading = std::thread([state = ahead, pipe] { state->ReadPipe(pipe); });
+                const HANDLE process = GetCurrentProcess();
+                HANDLE pipe = nullptr;
+                if (!DuplicateHandle(process, reinterpret_cast<HANDLE>(_get_osfhandle(fd)), process, &pipe, 0, FALSE,
+                                     DUPLICATE_SAME_ACCESS)) {
+                    throw TraceError("cannot read: " + std::system_category().message(static_cast<int>(GetLastError())));
+                }
+                try {
+                    reading = std::thread([state = ahead, pipe] { state->ReadPipe(pipe); });
+                } catch (...) {
+                    CloseHandle(pipe);
+                    throw;
+                }
             }
             return ahead->Take(buffer, size);
         }
