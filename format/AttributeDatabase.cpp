@@ -6,7 +6,7 @@
 
 bool CAttributeDatabase::Bind() {
     if (bound) return true;
-    library = LoadSystemLibrary("qostdbu");
+    library = LoadSystemLibrary(kAttributeDatabaseName);
     if (library == nullptr) return false;
     getAttributeName = reinterpret_cast<tAttributeDatabaseEntry>(
         reinterpret_cast<void*>(GetProcAddress(library, kAttributeNameEntryName)));

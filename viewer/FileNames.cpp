@@ -76,4 +76,18 @@ void SetEnvironment(const std::string& name, const std::string& value) { setenv(
 
 #endif
 
+eReadFile ReadWholeFile(const std::string& path, std::string& text) {
+    std::FILE* file = OpenFile(path, "rb");
+    if (file == nullptr) return eReadFile::kCannotOpen;
+    text.clear();
+    char block[65536];
+    std::size_t got;
+    while ((got = std::fread(block, 1, sizeof block, file)) > 0) text.append(block, got);
+    const bool failed = std::ferror(file) != 0;
+    const int error = errno;
+    std::fclose(file);
+    errno = error;
+    return failed ? eReadFile::kCannotRead : eReadFile::kRead;
+}
+
 }  // namespace kivo::viewer

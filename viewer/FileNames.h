@@ -15,6 +15,12 @@ std::vector<std::string> ProgramArguments(int argc, char** argv);
 // std::fopen of a UTF-8 path; errno says why when it gives null.
 std::FILE* OpenFile(const std::string& path, const char* mode);
 
+// How reading a whole file went; errno says why it did not.
+enum class eReadFile { kRead, kCannotOpen, kCannotRead };
+
+// The whole content of the file at a UTF-8 path into text.
+eReadFile ReadWholeFile(const std::string& path, std::string& text);
+
 // Whether path names a file that is no directory.
 bool IsFile(const std::string& path);
 

@@ -12,19 +12,14 @@
 #include "viewer/load/LibraryLoader.h"
 #include "viewer/load/PluginLoader.h"
 
-#if defined(_WIN32)
-#include <windows.h>
-#else
-#include <dlfcn.h>
-#endif
-
 namespace kivo::viewer {
 namespace {
 
+// The sample database's file in the viewer's tree, named as the system's search names the database.
 #if defined(_WIN32)
-constexpr const char kDatabaseFile[] = "qostdbu.dll";
+const std::string kDatabaseFile = std::string(kAttributeDatabaseName) + ".dll";
 #else
-constexpr const char kDatabaseFile[] = "libqostdbu.so";
+const std::string kDatabaseFile = "lib" + std::string(kAttributeDatabaseName) + ".so";
 #endif
 
 }  // namespace
@@ -56,38 +51,28 @@ DatabasePreload::~DatabasePreload() { FreeLibraryFile(library); }
 
 tLoadedDatabase LoadedDatabase() {
     tLoadedDatabase found;
-#if defined(_WIN32)
-    void* module = reinterpret_cast<void*>(GetModuleHandleA(kDatabaseFile));
-#else
-    void* module = dlopen(kDatabaseFile, RTLD_NOW | RTLD_NOLOAD);
-#endif
+    void* module = LoadedLibrary(kAttributeDatabaseName);
     if (module == nullptr) return found;
     found.loaded = true;
     found.file = LibraryFilePath(module);
     found.answersFromTable = LibrarySymbol(module, kTableReaderMarkName) != nullptr;
-#if !defined(_WIN32)
-    dlclose(module);  // RTLD_NOLOAD took a reference of its own
-#endif
+    FreeLibraryFile(module);
     return found;
 }
 
 std::string NoDatabaseWarning(const std::string& table) {
-    return "no attribute database (qostdbu) was found: attributes and their values show as numbers" +
+    return "no attribute database (" + std::string(kAttributeDatabaseName) + ") was found: attributes and their values show as numbers" +
            (table.empty() ? std::string() : ", and the attribute table " + table + " was not read") +
            "; name one with --database PATH";
 }
 
 void CheckAttributeTable(const std::string& path) {
-    std::FILE* file = OpenFile(path, "rb");
-    if (file == nullptr) throw TableError(path + ": cannot open: " + std::strerror(errno));
     std::string text;
-    char block[65536];
-    std::size_t got;
-    while ((got = std::fread(block, 1, sizeof block, file)) > 0) text.append(block, got);
-    const bool failed = std::ferror(file) != 0;
-    const int error = errno;
-    std::fclose(file);
-    if (failed) throw TableError(path + ": cannot read: " + std::strerror(error));
+    switch (ReadWholeFile(path, text)) {
+        case eReadFile::kCannotOpen: throw TableError(path + ": cannot open: " + std::strerror(errno));
+        case eReadFile::kCannotRead: throw TableError(path + ": cannot read: " + std::strerror(errno));
+        case eReadFile::kRead: break;
+    }
     const std::string fault = qostdbu::TableFault(text);
     if (!fault.empty()) throw TableError(path + ": " + fault);
 }

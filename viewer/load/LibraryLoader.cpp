@@ -92,8 +92,11 @@ std::string LibraryFilePath(void* library) {
     return Utf8Text(buffer.data(), length);
 }
 
-bool IsLibraryLoaded(const char* bareName) {
-    return GetModuleHandleA((std::string(bareName) + ".dll").c_str()) != nullptr;
+void* LoadedLibrary(const char* bareName) {
+    HMODULE module = nullptr;
+    // Without the flag that leaves the count unchanged, the module is held until FreeLibraryFile.
+    if (!GetModuleHandleExW(0, WideText(std::string(bareName) + ".dll").c_str(), &module)) return nullptr;
+    return module;
 }
 
 #else
@@ -128,12 +131,8 @@ std::string LibraryFilePath(void* library) {
     return map->l_name;
 }
 
-bool IsLibraryLoaded(const char* bareName) {
-    const std::string soname = "lib" + std::string(bareName) + ".so";
-    void* library = dlopen(soname.c_str(), RTLD_NOW | RTLD_NOLOAD);
-    if (library == nullptr) return false;
-    dlclose(library);  // RTLD_NOLOAD took a reference of its own
-    return true;
+void* LoadedLibrary(const char* bareName) {
+    return dlopen(("lib" + std::string(bareName) + ".so").c_str(), RTLD_NOW | RTLD_NOLOAD);
 }
 
 #endif

@@ -25,9 +25,10 @@ void* LibrarySymbol(void* library, const char* name);
 // The file that the loaded library came from, as the system names it ("" when unknown).
 std::string LibraryFilePath(void* library);
 
-// Whether a library of this bare name ("qostdbu") is loaded in the process, as the system's loader matches
-// a later load by that name: on Windows a module of that file name, natively a library of the soname
-// libNAME.so. Loads nothing.
-bool IsLibraryLoaded(const char* bareName);
+// The library of this bare name ("qostdbu") that the process has loaded already, as the system's loader
+// matches a later load by that name: on Windows a module of that file name, natively a library of the
+// soname libNAME.so. Loads nothing; null when there is none, else a reference to hand back with
+// FreeLibraryFile.
+void* LoadedLibrary(const char* bareName);
 
 }  // namespace kivo::viewer

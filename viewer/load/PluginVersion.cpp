@@ -26,13 +26,8 @@ std::string LoadedFile(void* library, const std::string& path) {
 }  // namespace
 
 std::string VersionMark(const std::string& file) {
-    std::FILE* stream = OpenFile(file, "rb");
-    if (stream == nullptr) return std::string();
     std::string content;
-    char block[65536];
-    std::size_t got;
-    while ((got = std::fread(block, 1, sizeof block, stream)) > 0) content.append(block, got);
-    std::fclose(stream);
+    if (ReadWholeFile(file, content) != eReadFile::kRead) return std::string();
     const std::string needle = std::string(kMarkPrefix) + kProduct;
     const std::size_t at = content.find(needle);
     if (at == std::string::npos) return std::string();
