@@ -36,7 +36,7 @@ struct CountingSax : nlohmann::json_sax<nlohmann::json> {
     bool end_object() override { return true; }
     bool start_array(std::size_t) override { return ++values, true; }
     bool end_array() override { return true; }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
+    bool parse_error(std::size_t, const std::string&, const nlohmann::json::exception& e) override {
         std::fprintf(stderr, "%s\n", e.what());
         return false;
     }
