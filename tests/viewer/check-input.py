@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """How the viewer reads a trace on standard input: it waits for one that was opened without waiting
-(O_NONBLOCK) instead of failing, and when its output has failed it stops at once, although the writer of its
-input has not ended.
+(O_NONBLOCK) instead of failing, when its output has failed it stops at once, although the writer of its
+input has not ended, and the blanks between the calls take no memory however many there are.
     check-input.py VIEWER [ARGS...]"""
 import fcntl
 import os
@@ -78,8 +78,38 @@ def output_fails(command, jobs):
     print("%s: ended after %.3f s" % (what, time.monotonic() - started))
 
 
+def peak_kb(command, blank_megabytes):
+    """The viewer's peak resident memory for two calls with the blanks between them, fed as they come."""
+    viewer = subprocess.Popen(command + ["--format", "json", "--jobs", "1", "-"], stdin=subprocess.PIPE,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
+    blanks = b" " * (1 << 20)
+    try:
+        viewer.stdin.write(b'{"calls":[' + CALL + b",")
+        for _ in range(blank_megabytes):
+            viewer.stdin.write(blanks)
+        viewer.stdin.write(CALL + b"]}\n")
+        viewer.stdin.close()
+    except BrokenPipeError:
+        pass  # the viewer has ended already: its status tells
+    # The resources of this one child, not of every child waited for so far.
+    _, status, usage = os.wait4(viewer.pid, 0)
+    viewer.returncode = os.waitstatus_to_exitcode(status)
+    if viewer.returncode != 0:
+        fail("%d MB of blanks: status %d" % (blank_megabytes, viewer.returncode))
+    return usage.ru_maxrss
+
+
+def blanks_are_not_kept(command):
+    # Against the same run with no blanks, so that what the program and its libraries take does not count.
+    base, blank = peak_kb(command, 0), peak_kb(command, 256)
+    print("peak with no blanks %d KB, with 256 MB of blanks %d KB" % (base, blank))
+    if blank - base > 16 * 1024:
+        fail("256 MB of blanks between two calls add %d KB to the peak" % (blank - base))
+
+
 def main():
     command = sys.argv[1:]
+    blanks_are_not_kept(command)
     non_blocking_input(command)
     for jobs in (1, 4):
         output_fails(command, jobs)
