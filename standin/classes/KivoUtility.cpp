@@ -88,16 +88,28 @@ bool CKivoUtility::StringToVexa(const std::vector<std::string>& texts, LStrArray
     return true;
 }
 
-std::string CKivoUtility::VexaToString(LStr* const* handle) {
-    if (handle == nullptr || *handle == nullptr || (*handle)->cnt <= 0) return std::string();
-    return std::string((*handle)->str, static_cast<std::size_t>((*handle)->cnt));
-}
+std::string CKivoUtility::VexaToString(LStr* const* handle) { return std::string(VexaText(handle)); }
 
 std::vector<std::string> CKivoUtility::VexaToStrings(LStrArray* const* handle) {
     std::vector<std::string> texts;
-    if (handle == nullptr || *handle == nullptr) return texts;
-    for (int32_t i = 0; i < (*handle)->dimSize; ++i) texts.push_back(VexaToString((*handle)->elt[i]));
+    const int32_t count = VexaCount(handle);
+    texts.reserve(static_cast<std::size_t>(count));
+    for (int32_t i = 0; i < count; ++i) texts.emplace_back(VexaText(handle, i));
     return texts;
+}
+
+std::string_view CKivoUtility::VexaText(LStr* const* handle) {
+    if (handle == nullptr || *handle == nullptr || (*handle)->cnt <= 0) return std::string_view();
+    return std::string_view((*handle)->str, static_cast<std::size_t>((*handle)->cnt));
+}
+
+int32_t CKivoUtility::VexaCount(LStrArray* const* handle) {
+    if (handle == nullptr || *handle == nullptr || (*handle)->dimSize < 0) return 0;
+    return (*handle)->dimSize;
+}
+
+std::string_view CKivoUtility::VexaText(LStrArray* const* handle, int32_t index) {
+    return VexaText((*handle)->elt[index]);
 }
 
 void CKivoUtility::DisposeVexa(LStr** handle) {
