@@ -51,7 +51,13 @@ void FreeArrayBlock(LStrArray* block) {
 
 std::string CKivoUtility::FullKivoFilePathname(const std::string& relative, eKivoFilePaths) {
     // The stand-in keeps its property-page libraries in the root directory itself.
-    return KivoRoot() + "/" + relative;
+    const std::string& root = KivoRoot();
+    std::string path;
+    path.reserve(root.size() + 1 + relative.size());
+    path += root;
+    path += '/';
+    path += relative;
+    return path;
 }
 
 void CKivoUtility::SetKivoRootDirectory(const std::string& root) { KivoRoot() = root; }

@@ -36,18 +36,24 @@ IQoKivoLoggerImpl::tEntry* IQoKivoLoggerImpl::Find(int32_t index) {
 }
 
 int32_t IQoKivoLoggerImpl::AddParam(int32_t type, const char* name, const void* data, uint32_t size) {
-    tEntry entry;
-    entry.type = type;
-    if (name != nullptr) entry.name = std::string(name);
-    if (data != nullptr && size > 0) {
-        const auto* bytes = static_cast<const unsigned char*>(data);
-        entry.data.assign(bytes, bytes + size);
-    } else {
-        entry.data.assign(size, 0);
+    tEntry& entry = entries.emplace_back();
+    try {
+        entry.type = type;
+        if (name != nullptr) entry.name.emplace(name);
+        if (data != nullptr && size > 0) {
+            const auto* bytes = static_cast<const unsigned char*>(data);
+            entry.data.assign(bytes, bytes + size);
+        } else {
+            entry.data.assign(size, 0);
+        }
+    } catch (...) {
+        entries.pop_back();  // running out of memory adds no entry
+        throw;
     }
-    entries.push_back(std::move(entry));
     return static_cast<int32_t>(entries.size() - 1);
 }
+
+void IQoKivoLoggerImpl::ReserveParams(std::size_t count) { entries.reserve(count); }
 
 int32_t IQoKivoLoggerImpl::AddInt(int32_t type, const char* name, int32_t value, uint32_t size) {
     unsigned char bytes[4] = {0, 0, 0, 0};

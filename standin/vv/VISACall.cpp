@@ -116,8 +116,13 @@ int CVISACall::GetNumberOfLinesToExport(eCallExportUse) { return 1; }
 
 std::string CVISACall::DescribeRecord(const IQoKivoLoggerImpl* record, const char* separator) {
     std::string joined;
+    AppendRecordDescription(joined, record, separator);
+    return joined;
+}
+
+void CVISACall::AppendRecordDescription(std::string& out, const IQoKivoLoggerImpl* record, const char* separator) {
     CVisaGenericFormat* format = GetFormat();
-    if (record == nullptr || format == nullptr) return joined;
+    if (record == nullptr || format == nullptr) return;
     const int32_t count = record->GetParamCount();
     bool first = true;
     for (int32_t i = 0; i < count; ++i) {
@@ -131,20 +136,32 @@ std::string CVISACall::DescribeRecord(const IQoKivoLoggerImpl* record, const cha
         else
             format->FormatCallArgScalar(record, i, text, true, nullptr, this);
         text[kValueTextCapacity - 1] = '\0';
-        if (!first) joined += separator;
-        joined += text;
+        if (!first) out += separator;
+        out += text;
         first = false;
     }
-    return joined;
 }
 
 void CVISACall::FormatCallDescriptionInput() {
-    SetDescription(GetCallName() + "(" + DescribeRecord(GetInputLogger(), ", ") + ")");
+    std::string text;
+    text.reserve(kDescriptionReserve);
+    text += GetCallName();
+    text += '(';
+    AppendRecordDescription(text, GetInputLogger(), ", ");
+    text += ')';
+    SetDescription(std::move(text));
 }
 
 void CVISACall::FormatCallDescriptionOutput() {
-    SetDescription(GetCallName() + "(" + DescribeRecord(GetInputLogger(), ", ") + ") -> (" +
-                   DescribeRecord(GetOutputLogger(), ", ") + ")");
+    std::string text;
+    text.reserve(kDescriptionReserve);
+    text += GetCallName();
+    text += '(';
+    AppendRecordDescription(text, GetInputLogger(), ", ");
+    text += ") -> (";
+    AppendRecordDescription(text, GetOutputLogger(), ", ");
+    text += ')';
+    SetDescription(std::move(text));
 }
 
 void CVISACall::SetPageInputParamData(std::vector<std::string>& names, std::vector<std::string>& values) {

@@ -35,6 +35,7 @@ void Fill(IQoKivoLoggerImpl& record, const tTraceRecord& trace) {
     record.SetInterfaceName(Utf8ToAnsi(trace.interfaceName).c_str());
     record.SetReturnValueIndex(trace.returnIndex);
     record.SetErrorStatus(trace.errorStatus);
+    record.ReserveParams(trace.params.size());
     for (const tTraceParam& param : trace.params) {
         const std::string name = param.name ? Utf8ToAnsi(*param.name) : std::string();
         const int32_t index = record.AddParam(param.type, param.name ? name.c_str() : nullptr, param.data.data(),
