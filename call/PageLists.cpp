@@ -151,10 +151,6 @@ void CDaqCall::SetPageOutputParamData(std::vector<std::string>& names, std::vect
     const int32_t count = record->GetParamCount();
     names.clear();
     values.clear();
-    if (count > 0) {
-        names.reserve(static_cast<std::size_t>(count));
-        values.reserve(static_cast<std::size_t>(count));
-    }
     CValueText valueText;
     for (int32_t i = 0; i < count; ++i) {
         // The return value has the status line of the page instead.

@@ -25,12 +25,13 @@ IQoKivoLoggerImpl::IQoKivoLoggerImpl(const IQoKivoLoggerImpl&) = default;
 IQoKivoLoggerImpl& IQoKivoLoggerImpl::operator=(const IQoKivoLoggerImpl&) = default;
 IQoKivoLoggerImpl::~IQoKivoLoggerImpl() = default;
 
-const IQoKivoLoggerImpl::tEntry* IQoKivoLoggerImpl::Find(int32_t index) const {
+// Every read of an entry goes through Find: defined inline, it is no call of its own.
+inline const IQoKivoLoggerImpl::tEntry* IQoKivoLoggerImpl::Find(int32_t index) const {
     if (index < 0 || static_cast<std::size_t>(index) >= entries.size()) return nullptr;
     return &entries[static_cast<std::size_t>(index)];
 }
 
-IQoKivoLoggerImpl::tEntry* IQoKivoLoggerImpl::Find(int32_t index) {
+inline IQoKivoLoggerImpl::tEntry* IQoKivoLoggerImpl::Find(int32_t index) {
     if (index < 0 || static_cast<std::size_t>(index) >= entries.size()) return nullptr;
     return &entries[static_cast<std::size_t>(index)];
 }
