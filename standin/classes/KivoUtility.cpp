@@ -65,7 +65,9 @@ void CKivoUtility::SetKivoRootDirectory(const std::string& root) { KivoRoot() = 
 bool CKivoUtility::StringToVexa(const std::string& text, LStr** handle) {
     if (handle == nullptr) return false;
     if (text.size() > static_cast<std::size_t>(INT32_MAX - sizeof(LStr))) return false;
-    void* block = std::realloc(*handle, TextBlockSize(text.size()));
+    // A new element handle has no block yet: it takes one of its own rather than going through realloc.
+    const std::size_t size = TextBlockSize(text.size());
+    void* block = *handle == nullptr ? std::malloc(size) : std::realloc(*handle, size);
     if (block == nullptr) return false;  // realloc left the old block, and the handle, as they were
     *handle = static_cast<LStr*>(block);
     (*handle)->cnt = static_cast<int32_t>(text.size());
