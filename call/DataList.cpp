@@ -1,11 +1,12 @@
 // The data listing of a buffer: an array of attribute values one element per line, under its element
 // number; every other buffer as the host lists it.
 #include <cstddef>
-#include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "call/DaqCall.h"
 #include "format/DaqFormat.h"
+#include "format/NumberText.h"
 #include "host/IQoKivoLogger.h"
 #include "host/QoKivoParamTypes.h"
 
@@ -42,7 +43,9 @@ void CDaqCall::FormatDataList(std::string* const lines, std::string& text, const
     int32_t used = 0;
     const uint32_t elementCount = size / kElementSize;  // the 1 to 3 bytes of a partial element are not shown
     for (uint32_t i = 0; i < elementCount; ++i) {
-        const int prefixLength = std::snprintf(line, sizeof line, "%08lX:  ", static_cast<unsigned long>(i));
+        // "%08lX:  " of the element number
+        const int prefixLength = PutHex8(line, i) + 3;
+        std::memcpy(line + 8, ":  ", 4);
         formatter->FormatDataLine(type, dataFormat, elements + kElementSize * i, line + prefixLength,
                                   kElementSize, kElementSize, shown, used, this);
         lines[i].assign(line);

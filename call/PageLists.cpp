@@ -62,6 +62,10 @@ void CDaqCall::SetPageInputParamData(std::vector<std::string>& names, std::vecto
     const int32_t count = record->GetParamCount();
     names.clear();
     values.clear();
+    if (count > 0) {
+        names.reserve(static_cast<std::size_t>(count));
+        values.reserve(static_cast<std::size_t>(count));
+    }
     CValueText valueText;
     for (int32_t i = 0; i < count; ++i) {
         bool prefix = false;

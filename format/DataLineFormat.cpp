@@ -1,10 +1,10 @@
 // The data listing of an array of attribute values: one line per element, its name or hexadecimal.
-#include <cstdio>
 #include <cstring>
 
 #include "format/AttributeLookup.h"
 #include "format/CallAttributeId.h"
 #include "format/DaqFormat.h"
+#include "format/NumberText.h"
 #include "host/IQoKivoCall.h"
 #include "host/IQoKivoLogger.h"
 #include "host/QoKivoParamTypes.h"
@@ -40,6 +40,9 @@ void CDaqFormat::FormatDataLine(int32_t type, int32_t dataFormat, const void* da
     // A non-zero attribute ID means the call has an input record.
     const bool named = id != 0 && LookupEnumString(database, call->GetInputLogger()->GetInterfaceKind(), id,
                                                    value, element);
-    if (!named) std::sprintf(element, "%08lX", static_cast<unsigned long>(value));
-    std::strcat(line, element);
+    char* const end = line + std::strlen(line);
+    if (named)
+        PutName(end, element);
+    else
+        PutHex8(end, value);
 }

@@ -2,21 +2,18 @@
 #include <algorithm>
 #include <array>
 #include <climits>
-#include <cstdio>
 #include <cstring>
 
 #include "format/AttributeLookup.h"
 #include "format/CallAttributeId.h"
 #include "format/DaqFormat.h"
+#include "format/NumberText.h"
 #include "host/IQoKivoLogger.h"
 #include "host/QoKivoParamTypes.h"
 
 using namespace nQoKivoLog210;
 
 namespace {
-
-// What sprintf wrote, 0 when it wrote nothing.
-int32_t Written(int count) { return count > 0 ? count : 0; }
 
 int32_t FormatBool(const IQoKivoLogger& record, int32_t index, uint32_t size, char* text) {
     bool value = false;
@@ -171,7 +168,7 @@ int32_t CDaqFormat::FormatCallArgScalar(const IQoKivoLogger* record, int32_t ind
     case kParamInt32: {
         int32_t value = 0;
         record->GetParamInt32(index, value);
-        return Written(std::sprintf(text, "%d", static_cast<int>(value)));
+        return PutDecimal(text, value);
     }
 
     case kParamString:
@@ -182,8 +179,8 @@ int32_t CDaqFormat::FormatCallArgScalar(const IQoKivoLogger* record, int32_t ind
         uint32_t id = 0;
         record->GetParamUInt32(index, id);
         if (LookupAttributeName(database, record->GetInterfaceKind(), id, name))
-            return Written(std::sprintf(text, "%s", name));
-        return Written(std::sprintf(text, "%d", static_cast<int>(static_cast<int32_t>(id))));
+            return PutName(text, name);
+        return PutDecimal(text, static_cast<int32_t>(id));
     }
 
     case kParamAttributeValue: {
@@ -206,8 +203,8 @@ int32_t CDaqFormat::FormatCallArgScalar(const IQoKivoLogger* record, int32_t ind
         uint32_t value = 0;
         record->GetParamUInt32(index, value);
         if (hasId && LookupEnumString(database, record->GetInterfaceKind(), id, value, name))
-            return Written(std::sprintf(text, "%s", name));
-        return Written(std::sprintf(text, "%d", static_cast<int>(static_cast<int32_t>(value))));
+            return PutName(text, name);
+        return PutDecimal(text, static_cast<int32_t>(value));
     }
 
     case kParamAttributeIdValuePair: {
@@ -221,8 +218,8 @@ int32_t CDaqFormat::FormatCallArgScalar(const IQoKivoLogger* record, int32_t ind
         uint32_t pair[2];
         std::memcpy(pair, elements, sizeof pair);
         if (LookupEnumString(database, record->GetInterfaceKind(), pair[0], pair[1], name))
-            return Written(std::sprintf(text, "%s", name));
-        return Written(std::sprintf(text, "%d", static_cast<int>(static_cast<int32_t>(pair[1]))));
+            return PutName(text, name);
+        return PutDecimal(text, static_cast<int32_t>(pair[1]));
     }
 
     default:

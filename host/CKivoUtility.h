@@ -2,7 +2,9 @@
 // the call whose property pages are open.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/LStr.h"
@@ -31,6 +33,10 @@ public:
     // Read a handle back (a null handle or null block reads as empty).
     static std::string VexaToString(LStr* const* handle);
     static std::vector<std::string> VexaToStrings(LStrArray* const* handle);
+    // The same texts where the handle holds them, without a copy: valid until the handle changes.
+    static std::string_view VexaText(LStr* const* handle);
+    static int32_t VexaCount(LStrArray* const* handle);
+    static std::string_view VexaText(LStrArray* const* handle, int32_t index);  // index below VexaCount
     static void DisposeVexa(LStr** handle);
     static void DisposeVexa(LStrArray** handle);
 };

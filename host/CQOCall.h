@@ -62,6 +62,7 @@ protected:
     void SetInputRecord(IQoKivoLoggerImpl* record);
     void SetOutputRecord(IQoKivoLoggerImpl* record);
     void SetDescription(const std::string& description);
+    void SetDescription(std::string&& description);
 
 private:
     IQoKivoLoggerImpl* inputRecord = nullptr;

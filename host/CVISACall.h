@@ -75,6 +75,10 @@ protected:
     // The texts of the record's entries that are not ignored, in order, joined by separator; both
     // description forms are built from it.
     std::string DescribeRecord(const IQoKivoLoggerImpl* record, const char* separator);
+    // The same texts appended to out, so that a description is built in one string, which takes the room of
+    // most descriptions at once.
+    static constexpr std::size_t kDescriptionReserve = 160;
+    void AppendRecordDescription(std::string& out, const IQoKivoLoggerImpl* record, const char* separator);
 
 private:
     // The record that holds a buffer: the input record for direction 2, the output record otherwise.

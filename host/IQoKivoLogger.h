@@ -59,6 +59,7 @@ public:
     // Filling, on the host's side. Each Add appends one entry and returns its index. A null name makes the
     // record answer a null name for the entry.
     int32_t AddParam(int32_t type, const char* name, const void* data, uint32_t size);
+    void ReserveParams(std::size_t count);  // room for count entries, so that adding them moves none
     int32_t AddInt(int32_t type, const char* name, int32_t value, uint32_t size = 4);  // the low size bytes
     int32_t AddUInt32(int32_t type, const char* name, uint32_t value);
     int32_t AddUInt32Array(int32_t type, const char* name, const std::vector<uint32_t>& values);

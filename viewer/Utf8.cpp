@@ -3,6 +3,7 @@
 #include "viewer/Utf8.h"
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "compat/Win32Api.h"
@@ -12,11 +13,19 @@ namespace {
 
 using tUnit = WCHAR;  // a UTF-16 unit: wchar_t on Windows, char16_t in the compatibility layer
 
+// Eight bytes at a time: nearly every text of the host is ASCII, and most are short.
 bool IsAscii(std::string_view text) {
-    for (const char c : text) {
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    constexpr std::uint64_t kTopBits = 0x8080808080808080u;
+    const char* in = text.data();
+    const char* const end = in + text.size();
+    std::uint64_t any = 0;
+    for (; end - in >= 8; in += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, in, sizeof word);
+        any |= word;
     }
-    return true;
+    for (; in != end; ++in) any |= static_cast<unsigned char>(*in);
+    return (any & kTopBits) == 0;
 }
 
 void AppendUtf8(std::string& out, char32_t point) {
@@ -131,6 +140,11 @@ std::string AnsiToUtf8(std::string_view ansi) {
     const int wideLength = MultiByteToWideChar(CP_ACP, 0, ansi.data(), length, wide.data(), length);
     wide.resize(wideLength > 0 ? static_cast<std::size_t>(wideLength) : 0);
     return Utf8(wide);
+}
+
+void AnsiToUtf8InPlace(std::string& text) {
+    if (IsAscii(text) || GetACP() == 65001) return;
+    text = AnsiToUtf8(text);
 }
 
 }  // namespace kivo::viewer

@@ -11,6 +11,8 @@ namespace kivo::viewer {
 // The UTF-8 form of a text in the system ANSI code page: GetACP()'s, on Windows and in the compatibility
 // layer alike (1252, or 932 for a Japanese locale).
 std::string AnsiToUtf8(std::string_view ansi);
+// The same conversion of a text held already: a text that is the same in UTF-8 (ASCII) stays as it is.
+void AnsiToUtf8InPlace(std::string& text);
 
 // The system ANSI code page form of a UTF-8 text: a character that the code page lacks becomes '?', and
 // so does each byte that is not part of a well-formed UTF-8 sequence.

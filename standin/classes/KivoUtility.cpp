@@ -51,7 +51,13 @@ void FreeArrayBlock(LStrArray* block) {
 
 std::string CKivoUtility::FullKivoFilePathname(const std::string& relative, eKivoFilePaths) {
     // The stand-in keeps its property-page libraries in the root directory itself.
-    return KivoRoot() + "/" + relative;
+    const std::string& root = KivoRoot();
+    std::string path;
+    path.reserve(root.size() + 1 + relative.size());
+    path += root;
+    path += '/';
+    path += relative;
+    return path;
 }
 
 void CKivoUtility::SetKivoRootDirectory(const std::string& root) { KivoRoot() = root; }
@@ -59,7 +65,9 @@ void CKivoUtility::SetKivoRootDirectory(const std::string& root) { KivoRoot() = 
 bool CKivoUtility::StringToVexa(const std::string& text, LStr** handle) {
     if (handle == nullptr) return false;
     if (text.size() > static_cast<std::size_t>(INT32_MAX - sizeof(LStr))) return false;
-    void* block = std::realloc(*handle, TextBlockSize(text.size()));
+    // A new element handle has no block yet: it takes one of its own rather than going through realloc.
+    const std::size_t size = TextBlockSize(text.size());
+    void* block = *handle == nullptr ? std::malloc(size) : std::realloc(*handle, size);
     if (block == nullptr) return false;  // realloc left the old block, and the handle, as they were
     *handle = static_cast<LStr*>(block);
     (*handle)->cnt = static_cast<int32_t>(text.size());
@@ -88,16 +96,28 @@ bool CKivoUtility::StringToVexa(const std::vector<std::string>& texts, LStrArray
     return true;
 }
 
-std::string CKivoUtility::VexaToString(LStr* const* handle) {
-    if (handle == nullptr || *handle == nullptr || (*handle)->cnt <= 0) return std::string();
-    return std::string((*handle)->str, static_cast<std::size_t>((*handle)->cnt));
-}
+std::string CKivoUtility::VexaToString(LStr* const* handle) { return std::string(VexaText(handle)); }
 
 std::vector<std::string> CKivoUtility::VexaToStrings(LStrArray* const* handle) {
     std::vector<std::string> texts;
-    if (handle == nullptr || *handle == nullptr) return texts;
-    for (int32_t i = 0; i < (*handle)->dimSize; ++i) texts.push_back(VexaToString((*handle)->elt[i]));
+    const int32_t count = VexaCount(handle);
+    texts.reserve(static_cast<std::size_t>(count));
+    for (int32_t i = 0; i < count; ++i) texts.emplace_back(VexaText(handle, i));
     return texts;
+}
+
+std::string_view CKivoUtility::VexaText(LStr* const* handle) {
+    if (handle == nullptr || *handle == nullptr || (*handle)->cnt <= 0) return std::string_view();
+    return std::string_view((*handle)->str, static_cast<std::size_t>((*handle)->cnt));
+}
+
+int32_t CKivoUtility::VexaCount(LStrArray* const* handle) {
+    if (handle == nullptr || *handle == nullptr || (*handle)->dimSize < 0) return 0;
+    return (*handle)->dimSize;
+}
+
+std::string_view CKivoUtility::VexaText(LStrArray* const* handle, int32_t index) {
+    return VexaText((*handle)->elt[index]);
 }
 
 void CKivoUtility::DisposeVexa(LStr** handle) {

@@ -2,6 +2,7 @@
 #include "host/CQOCall.h"
 
 #include <new>
+#include <utility>
 
 #include "host/CKivoUtility.h"
 #include "host/IQoKivoLogger.h"
@@ -51,9 +52,9 @@ void CQOCall::ProcessLoggerDebug(IQoKivoLoggerImpl* record, bool& complete) {
 }
 
 void CQOCall::ShowProperties(std::string& title, std::vector<std::string>& pages) const {
+    static const std::string generalPage = "PropPagesGeneral.vxb/General.vi";
     title = callName;
-    pages.push_back(
-        CKivoUtility::FullKivoFilePathname("PropPagesGeneral.vxb/General.vi", CKivoUtility::kKivoPropertyPagesPath));
+    pages.push_back(CKivoUtility::FullKivoFilePathname(generalPage, CKivoUtility::kKivoPropertyPagesPath));
 }
 
 void CQOCall::OpenFunctionHelp() const {}
@@ -112,5 +113,6 @@ int CQOCall::GetNormalMaxViewableIndentLevel() const { return 8; }
 void CQOCall::SetInputRecord(IQoKivoLoggerImpl* record) { inputRecord = record; }
 void CQOCall::SetOutputRecord(IQoKivoLoggerImpl* record) { outputRecord = record; }
 void CQOCall::SetDescription(const std::string& text) { description = text; }
+void CQOCall::SetDescription(std::string&& text) { description = std::move(text); }
 
 }  // namespace nQoKivoLog210

@@ -25,29 +25,36 @@ IQoKivoLoggerImpl::IQoKivoLoggerImpl(const IQoKivoLoggerImpl&) = default;
 IQoKivoLoggerImpl& IQoKivoLoggerImpl::operator=(const IQoKivoLoggerImpl&) = default;
 IQoKivoLoggerImpl::~IQoKivoLoggerImpl() = default;
 
-const IQoKivoLoggerImpl::tEntry* IQoKivoLoggerImpl::Find(int32_t index) const {
+// Every read of an entry goes through Find: defined inline, it is no call of its own.
+inline const IQoKivoLoggerImpl::tEntry* IQoKivoLoggerImpl::Find(int32_t index) const {
     if (index < 0 || static_cast<std::size_t>(index) >= entries.size()) return nullptr;
     return &entries[static_cast<std::size_t>(index)];
 }
 
-IQoKivoLoggerImpl::tEntry* IQoKivoLoggerImpl::Find(int32_t index) {
+inline IQoKivoLoggerImpl::tEntry* IQoKivoLoggerImpl::Find(int32_t index) {
     if (index < 0 || static_cast<std::size_t>(index) >= entries.size()) return nullptr;
     return &entries[static_cast<std::size_t>(index)];
 }
 
 int32_t IQoKivoLoggerImpl::AddParam(int32_t type, const char* name, const void* data, uint32_t size) {
-    tEntry entry;
-    entry.type = type;
-    if (name != nullptr) entry.name = std::string(name);
-    if (data != nullptr && size > 0) {
-        const auto* bytes = static_cast<const unsigned char*>(data);
-        entry.data.assign(bytes, bytes + size);
-    } else {
-        entry.data.assign(size, 0);
+    tEntry& entry = entries.emplace_back();
+    try {
+        entry.type = type;
+        if (name != nullptr) entry.name.emplace(name);
+        if (data != nullptr && size > 0) {
+            const auto* bytes = static_cast<const unsigned char*>(data);
+            entry.data.assign(bytes, bytes + size);
+        } else {
+            entry.data.assign(size, 0);
+        }
+    } catch (...) {
+        entries.pop_back();  // running out of memory adds no entry
+        throw;
     }
-    entries.push_back(std::move(entry));
     return static_cast<int32_t>(entries.size() - 1);
 }
+
+void IQoKivoLoggerImpl::ReserveParams(std::size_t count) { entries.reserve(count); }
 
 int32_t IQoKivoLoggerImpl::AddInt(int32_t type, const char* name, int32_t value, uint32_t size) {
     unsigned char bytes[4] = {0, 0, 0, 0};

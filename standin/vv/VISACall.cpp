@@ -2,13 +2,14 @@
 #include "host/CVISACall.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <cstring>
 #include <utility>
 #include <new>
 
 #include "host/CVisaFormat.h"
 #include "host/IQoKivoLogger.h"
 #include "host/QoKivoParamTypes.h"
+#include "standin/vv/GenericFormatText.h"
 
 namespace nQoKivoLog210 {
 
@@ -23,12 +24,11 @@ constexpr std::size_t kLinePrefixLength = 11;
 constexpr std::size_t kHexColumnWidth = kDataLineBytes * 3 - 1;
 
 // The bytes as characters between bars, '.' for a byte that is no printable ASCII character.
-std::string CharacterColumn(const unsigned char* bytes, std::size_t count) {
-    std::string column = "|";
+void AppendCharacterColumn(std::string& line, const unsigned char* bytes, std::size_t count) {
+    line += '|';
     for (std::size_t i = 0; i < count; ++i)
-        column += bytes[i] >= 0x20 && bytes[i] < 0x7F ? static_cast<char>(bytes[i]) : '.';
-    column += '|';
-    return column;
+        line += bytes[i] >= 0x20 && bytes[i] < 0x7F ? static_cast<char>(bytes[i]) : '.';
+    line += '|';
 }
 
 }  // namespace
@@ -116,34 +116,52 @@ int CVISACall::GetNumberOfLinesToExport(eCallExportUse) { return 1; }
 
 std::string CVISACall::DescribeRecord(const IQoKivoLoggerImpl* record, const char* separator) {
     std::string joined;
+    AppendRecordDescription(joined, record, separator);
+    return joined;
+}
+
+void CVISACall::AppendRecordDescription(std::string& out, const IQoKivoLoggerImpl* record, const char* separator) {
     CVisaGenericFormat* format = GetFormat();
-    if (record == nullptr || format == nullptr) return joined;
+    if (record == nullptr || format == nullptr) return;
     const int32_t count = record->GetParamCount();
     bool first = true;
     for (int32_t i = 0; i < count; ++i) {
         if (IgnoreParameter(record, i, nullptr)) continue;
         int32_t type = 0;
         record->GetParamType(i, type);
-        char text[kValueTextCapacity] = {0};
+        char text[kValueTextCapacity];
+        text[0] = '\0';  // a formatter that writes nothing leaves an empty text
         if (IsBufferType(type) && type != kParamString)
             format->FormatCallArgArray(record, i, text, true, this);
         else
             format->FormatCallArgScalar(record, i, text, true, nullptr, this);
         text[kValueTextCapacity - 1] = '\0';
-        if (!first) joined += separator;
-        joined += text;
+        if (!first) out += separator;
+        out += text;
         first = false;
     }
-    return joined;
 }
 
 void CVISACall::FormatCallDescriptionInput() {
-    SetDescription(GetCallName() + "(" + DescribeRecord(GetInputLogger(), ", ") + ")");
+    std::string text;
+    text.reserve(kDescriptionReserve);
+    text += GetCallName();
+    text += '(';
+    AppendRecordDescription(text, GetInputLogger(), ", ");
+    text += ')';
+    SetDescription(std::move(text));
 }
 
 void CVISACall::FormatCallDescriptionOutput() {
-    SetDescription(GetCallName() + "(" + DescribeRecord(GetInputLogger(), ", ") + ") -> (" +
-                   DescribeRecord(GetOutputLogger(), ", ") + ")");
+    std::string text;
+    text.reserve(kDescriptionReserve);
+    text += GetCallName();
+    text += '(';
+    AppendRecordDescription(text, GetInputLogger(), ", ");
+    text += ") -> (";
+    AppendRecordDescription(text, GetOutputLogger(), ", ");
+    text += ')';
+    SetDescription(std::move(text));
 }
 
 void CVISACall::SetPageInputParamData(std::vector<std::string>& names, std::vector<std::string>& values) {
@@ -171,7 +189,8 @@ void CVISACall::ListRecord(const IQoKivoLoggerImpl* record, std::vector<std::str
         if (IgnoreParameter(record, i, nullptr)) continue;
         const char* name = nullptr;
         record->GetParamName(i, name);
-        char text[kValueTextCapacity] = {0};
+        char text[kValueTextCapacity];
+        text[0] = '\0';
         format->FormatCallArgScalar(record, i, text, true, nullptr, this);
         text[kValueTextCapacity - 1] = '\0';
         names.push_back(name != nullptr ? name : "");
@@ -236,12 +255,11 @@ std::string CVISACall::GetStatus(bool asText) const {
     if (index < 0 || index >= record->GetParamCount()) return std::string();
     int32_t value = 0;
     record->GetParamInt32(index, value);
-    char text[16];
-    if (asText)
-        std::snprintf(text, sizeof text, "%ld", static_cast<long>(value));
-    else
-        std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(static_cast<uint32_t>(value)));
-    return text;
+    char text[24];
+    if (asText) return std::string(text, standin::PutDecimal(text, value));
+    text[0] = '0';
+    text[1] = 'x';
+    return std::string(text, standin::PutUpperHex(text + 2, static_cast<uint32_t>(value), 8));
 }
 
 void CVISACall::FormatDataList(std::string* const lines, std::string&, const tBufferInfo* info, bool,
@@ -263,25 +281,28 @@ void CVISACall::FormatDataList(std::string* const lines, std::string&, const tBu
     const auto* bytes = static_cast<const unsigned char*>(data);
     int line = 0;
     for (uint32_t offset = 0; offset < size && line < count; offset += kDataLineBytes, ++line) {
-        char text[kLinePrefixLength + kBaseTextCapacity] = {0};
-        std::snprintf(text, sizeof text, "%08lX:  ", static_cast<unsigned long>(offset));
+        char text[kLinePrefixLength + kBaseTextCapacity];
+        char* prefix = standin::PutUpperHex(text, offset, 8);
+        std::memcpy(prefix, ":  ", 4);  // with the NUL behind which the formatter writes
         int32_t shown = 0;
         int32_t used = 0;
         format->FormatDataLine(type, dataFormat, bytes + offset, text + kLinePrefixLength,
                                static_cast<int32_t>(size - offset), static_cast<int32_t>(kDataLineBytes), shown,
                                used, this);
         text[sizeof text - 1] = '\0';
-        std::string listed = text;
+        std::string& listed = lines[line];
+        listed.assign(text);
         // The bytes that the formatter showed, once more as characters, so that a text in a buffer reads.
         const uint32_t left = size - offset;
         const std::size_t characters =
             std::min<std::size_t>(shown > 0 ? static_cast<std::size_t>(shown) : 0, std::min(left, kDataLineBytes));
         if (characters > 0) {
+            listed.reserve(kLinePrefixLength + kHexColumnWidth + 4 + characters);
             if (listed.size() < kLinePrefixLength + kHexColumnWidth)
                 listed.append(kLinePrefixLength + kHexColumnWidth - listed.size(), ' ');
-            listed += "  " + CharacterColumn(bytes + offset, characters);
+            listed += "  ";
+            AppendCharacterColumn(listed, bytes + offset, characters);
         }
-        lines[line] = std::move(listed);
     }
 }
 

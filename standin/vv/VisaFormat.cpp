@@ -1,6 +1,4 @@
 // The host's driver formatter: session handles in hexadecimal, everything else as the generic formatter.
-#include <cstdio>
-
 #include "host/CVisaFormat.h"
 #include "host/IQoKivoLogger.h"
 #include "host/QoKivoParamTypes.h"
@@ -20,8 +18,9 @@ int32_t CVisaFormat::FormatCallArgScalar(const IQoKivoLogger* record, int32_t in
     if (type != kParamSessionHandle) return standin::GenericScalarText(record, index, text);
     uint32_t handle = 0;
     record->GetParamUInt32(index, handle);
-    return standin::WrittenLength(
-        std::snprintf(text, kBaseTextCapacity, "0x%08lX", static_cast<unsigned long>(handle)), kBaseTextCapacity);
+    text[0] = '0';
+    text[1] = 'x';
+    return static_cast<int32_t>(standin::PutUpperHex(text + 2, handle, 8) - text);
 }
 
 CVisaFormat& CVisaFormat::HostFormat() {

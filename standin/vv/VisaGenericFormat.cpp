@@ -2,6 +2,7 @@
 #include "host/CVisaFormat.h"
 
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 
@@ -34,34 +35,34 @@ uint32_t ElementSize(int32_t type) {
     }
 }
 
-// One element as text, read byte by byte since the record keeps no alignment.
+// One element as text, read byte by byte since the record keeps no alignment; at most 13 characters.
 int ElementText(int32_t type, const unsigned char* element, char* text, std::size_t room) {
     switch (type) {
     case kParamInt8Array: {
         int8_t v;
         std::memcpy(&v, element, 1);
-        return std::snprintf(text, room, "%d", v);
+        return static_cast<int>(standin::PutDecimal(text, v) - text);
     }
-    case kParamUInt8Array: return std::snprintf(text, room, "%u", static_cast<unsigned>(element[0]));
+    case kParamUInt8Array: return static_cast<int>(standin::PutDecimal(text, element[0]) - text);
     case kParamInt16Array: {
         int16_t v;
         std::memcpy(&v, element, 2);
-        return std::snprintf(text, room, "%d", v);
+        return static_cast<int>(standin::PutDecimal(text, v) - text);
     }
     case kParamUInt16Array: {
         uint16_t v;
         std::memcpy(&v, element, 2);
-        return std::snprintf(text, room, "%u", static_cast<unsigned>(v));
+        return static_cast<int>(standin::PutDecimal(text, v) - text);
     }
     case kParamInt32Array: {
         int32_t v;
         std::memcpy(&v, element, 4);
-        return std::snprintf(text, room, "%ld", static_cast<long>(v));
+        return static_cast<int>(standin::PutDecimal(text, v) - text);
     }
     case kParamUInt32Array: {
         uint32_t v;
         std::memcpy(&v, element, 4);
-        return std::snprintf(text, room, "%lu", static_cast<unsigned long>(v));
+        return static_cast<int>(standin::PutDecimal(text, v) - text);
     }
     case kParamFloat32Array: {
         float v;
@@ -86,6 +87,19 @@ int32_t SizeText(uint32_t size, char* text) {
 
 namespace standin {
 
+char* PutDecimal(char* text, int64_t value) {
+    char* const end = std::to_chars(text, text + 20, value).ptr;  // at most 20 characters
+    *end = '\0';
+    return end;
+}
+
+char* PutUpperHex(char* text, uint32_t value, int digits) {
+    static const char kDigits[] = "0123456789ABCDEF";
+    for (int i = digits - 1; i >= 0; --i, value >>= 4) text[i] = kDigits[value & 0xF];
+    text[digits] = '\0';
+    return text + digits;
+}
+
 int32_t WrittenLength(int written, unsigned capacity) {
     if (written < 0) return 0;
     return static_cast<unsigned>(written) < capacity ? written : static_cast<int32_t>(capacity - 1);
@@ -103,19 +117,25 @@ int32_t GenericArrayText(const IQoKivoLogger* record, int32_t index, char* text)
 
     const auto* bytes = static_cast<const unsigned char*>(data);
     const uint32_t count = size / elementSize;
-    std::size_t used = 0;
-    auto append = [&](int written) {
-        if (written > 0) used += static_cast<std::size_t>(written);
-        if (used >= kBaseTextCapacity) used = kBaseTextCapacity - 1;
-    };
-    append(std::snprintf(text, kBaseTextCapacity, "{"));
+    // Four elements of at most 13 characters and their punctuation: at most 65 characters, well within
+    // kBaseTextCapacity.
+    char* out = text;
+    *out++ = '{';
     for (uint32_t i = 0; i < count && i < kShownElements; ++i) {
-        if (i > 0) append(std::snprintf(text + used, kBaseTextCapacity - used, ", "));
-        append(ElementText(type, bytes + i * elementSize, text + used, kBaseTextCapacity - used));
+        if (i > 0) {
+            *out++ = ',';
+            *out++ = ' ';
+        }
+        const int written = ElementText(type, bytes + i * elementSize, out, kBaseTextCapacity - (out - text));
+        if (written > 0) out += written;
     }
-    if (count > kShownElements) append(std::snprintf(text + used, kBaseTextCapacity - used, ", ..."));
-    append(std::snprintf(text + used, kBaseTextCapacity - used, "}"));
-    return static_cast<int32_t>(used);
+    if (count > kShownElements) {
+        std::memcpy(out, ", ...", 5);
+        out += 5;
+    }
+    *out++ = '}';
+    *out = '\0';
+    return static_cast<int32_t>(out - text);
 }
 
 int32_t GenericScalarText(const IQoKivoLogger* record, int32_t index, char* text) {
@@ -141,7 +161,7 @@ int32_t GenericScalarText(const IQoKivoLogger* record, int32_t index, char* text
     } else {
         return SizeText(size, text);
     }
-    return WrittenLength(std::snprintf(text, kBaseTextCapacity, "%ld", value), kBaseTextCapacity);
+    return static_cast<int32_t>(PutDecimal(text, value) - text);
 }
 
 }  // namespace standin
@@ -236,13 +256,12 @@ void CVisaGenericFormat::FormatDataLine(int32_t type, int32_t dataFormat, const 
     if (shown > static_cast<int32_t>(kDataLineBytes)) shown = kDataLineBytes;
     if (data == nullptr || shown <= 0) return;
     // The bytes go behind the text the line already holds; the appended part stays within kBaseTextCapacity.
-    char* end = line + std::strlen(line);
+    // At most 16 bytes as "XX XX ... XX": 47 characters, well within it.
+    char* out = line + std::strlen(line);
     const auto* bytes = static_cast<const unsigned char*>(data);
-    std::size_t used = 0;
     for (int32_t i = 0; i < shown; ++i) {
-        const int written = std::snprintf(end + used, kBaseTextCapacity - used, i == 0 ? "%02X" : " %02X",
-                                          static_cast<unsigned>(bytes[i]));
-        if (written > 0) used += static_cast<std::size_t>(written);
+        if (i > 0) *out++ = ' ';
+        out = standin::PutUpperHex(out, bytes[i], 2);
     }
     out1 = shown;
 }

@@ -2,6 +2,8 @@
 #include "host/CVXCall.h"
 
 #include <new>
+#include <string>
+#include <utility>
 
 #include "host/IQoKivoLogger.h"
 #include "host/QoKivoParamTypes.h"
@@ -9,6 +11,7 @@
 namespace nQoKivoLog210 {
 
 namespace {
+
 
 // A graphical-binding call sets or gets one property; the first attribute ID entry of the input record
 // says which, and a call without one has no verb.
@@ -39,14 +42,25 @@ IQoKivoCall* CVXCall::Clone() {
 }
 
 void CVXCall::FormatCallDescriptionInput() {
-    SetDescription("[" + GetCallName() + "]" + PropertyVerb(GetInputLogger()) + " {" +
-                   DescribeRecord(GetInputLogger(), " | ") + "}");
+    std::string text = "[" + GetCallName() + "]";
+    text.reserve(kDescriptionReserve);
+    text += PropertyVerb(GetInputLogger());
+    text += " {";
+    AppendRecordDescription(text, GetInputLogger(), " | ");
+    text += '}';
+    SetDescription(std::move(text));
 }
 
 void CVXCall::FormatCallDescriptionOutput() {
-    SetDescription("[" + GetCallName() + "]" + PropertyVerb(GetInputLogger()) + " {" +
-                   DescribeRecord(GetInputLogger(), " | ") + "} => {" + DescribeRecord(GetOutputLogger(), " | ") +
-                   "}");
+    std::string text = "[" + GetCallName() + "]";
+    text.reserve(kDescriptionReserve);
+    text += PropertyVerb(GetInputLogger());
+    text += " {";
+    AppendRecordDescription(text, GetInputLogger(), " | ");
+    text += "} => {";
+    AppendRecordDescription(text, GetOutputLogger(), " | ");
+    text += '}';
+    SetDescription(std::move(text));
 }
 
 }  // namespace nQoKivoLog210

@@ -78,3 +78,32 @@ TEST(SystemCodePage, BothDirectionsFollowIt) {
         EXPECT_EQ(AnsiToUtf8("\x94\x7A"), "\xE2\x80\x9Dz") << "932's bytes read as 1252's";
     }
 }
+
+// Texts are looked at eight bytes at a time: a byte above 127 counts in the first word, a later one and the
+// bytes after the last whole word alike, and an ASCII text is left where it is.
+TEST(AnsiToUtf8, InPlaceConvertsWhereverTheByteAboveAsciiIs) {
+    // 0xB1 is the plus-minus sign in 1252 and a half-width katakana in 932.
+    const std::string plusMinus = GetACP() == 932 ? "\xEF\xBD\xB1" : "\xC2\xB1";
+    struct tCase {
+        const char* what;
+        std::string ansi;
+        std::string utf8;
+    } cases[] = {
+        {"in the first word", "a\xB1" "cdefghij", "a" + plusMinus + "cdefghij"},
+        {"in the second word", "abcdefgh" "ijk\xB1" "mnop", "abcdefghijk" + plusMinus + "mnop"},
+        {"after the last whole word", "abcdefgh" "ij\xB1", "abcdefghij" + plusMinus},
+        {"alone", "\xB1", plusMinus},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text = c.ansi;
+        kivo::viewer::AnsiToUtf8InPlace(text);
+        EXPECT_EQ(text, c.utf8);
+        EXPECT_EQ(AnsiToUtf8(c.ansi), c.utf8);
+    }
+    std::string ascii = "rack0/in0 at the inlet, 24 characters or more";
+    const char* const where = ascii.data();
+    kivo::viewer::AnsiToUtf8InPlace(ascii);
+    EXPECT_EQ(ascii, "rack0/in0 at the inlet, 24 characters or more");
+    EXPECT_EQ(ascii.data(), where) << "an ASCII text is not copied";
+}

@@ -35,6 +35,7 @@ void Fill(IQoKivoLoggerImpl& record, const tTraceRecord& trace) {
     record.SetInterfaceName(Utf8ToAnsi(trace.interfaceName).c_str());
     record.SetReturnValueIndex(trace.returnIndex);
     record.SetErrorStatus(trace.errorStatus);
+    record.ReserveParams(trace.params.size());
     for (const tTraceParam& param : trace.params) {
         const std::string name = param.name ? Utf8ToAnsi(*param.name) : std::string();
         const int32_t index = record.AddParam(param.type, param.name ? name.c_str() : nullptr, param.data.data(),
@@ -46,21 +47,33 @@ void Fill(IQoKivoLoggerImpl& record, const tTraceRecord& trace) {
 }
 
 std::vector<std::string> ToUtf8(std::vector<std::string> texts) {
-    for (std::string& text : texts) text = AnsiToUtf8(text);
+    for (std::string& text : texts) AnsiToUtf8InPlace(text);
     return texts;
 }
 
-// Handles as a page VI holds them: empty until an export fills them, released when the page is done.
+std::string ToUtf8(std::string text) {
+    AnsiToUtf8InPlace(text);
+    return text;
+}
+
+// Handles as a page VI holds them: empty until an export fills them, released when the page is done. Their
+// texts are converted where the handles hold them, each copied once.
 struct tTextHandle {
     LStr* block = nullptr;
     ~tTextHandle() { CKivoUtility::DisposeVexa(&block); }
-    std::string Read() const { return AnsiToUtf8(CKivoUtility::VexaToString(&block)); }
+    std::string Read() const { return AnsiToUtf8(CKivoUtility::VexaText(&block)); }
 };
 
 struct tListHandle {
     LStrArray* block = nullptr;
     ~tListHandle() { CKivoUtility::DisposeVexa(&block); }
-    std::vector<std::string> Read() const { return ToUtf8(CKivoUtility::VexaToStrings(&block)); }
+    std::vector<std::string> Read() const {
+        std::vector<std::string> texts;
+        const int32_t count = CKivoUtility::VexaCount(&block);
+        texts.reserve(static_cast<std::size_t>(count));
+        for (int32_t i = 0; i < count; ++i) texts.push_back(AnsiToUtf8(CKivoUtility::VexaText(&block, i)));
+        return texts;
+    }
 };
 
 // The current property call is set only while the pages run, as it is while the host shows them; the host
@@ -144,14 +157,14 @@ tCallResult RunCall(const tPluginEntries& entries, const tTraceCall& traced, int
     tCallResult result;
     result.number = number;
     result.name = traced.name;
-    result.description = AnsiToUtf8(call->FormatColumnText(nQoKivoLog210::kColumnDescription));
-    result.statusColumn = AnsiToUtf8(call->FormatColumnText(nQoKivoLog210::kColumnStatus));
+    result.description = ToUtf8(call->FormatColumnText(nQoKivoLog210::kColumnDescription));
+    result.statusColumn = ToUtf8(call->FormatColumnText(nQoKivoLog210::kColumnStatus));
     result.color = call->GetTextDisplayColor();
     result.error = result.color == kErrorTextColor || (traced.output && traced.output->errorStatus);
     std::string title;
     std::vector<std::string> pages;
     call->ShowProperties(title, pages);
-    result.title = AnsiToUtf8(title);
+    result.title = ToUtf8(std::move(title));
     result.pages = ToUtf8(std::move(pages));
     RunPages(entries, call.get(), result);
 
