@@ -129,7 +129,6 @@ def main():
     bin_dir = os.path.join(build, "bin")
     viewer = os.path.join(bin_dir, "kivo-view")
     floor_program = os.path.join(bin_dir, "dom_parse_floor")
-    parser_bench = os.path.join(bin_dir, "parser_bench")
     if not os.path.exists(floor_program):
         sys.exit("%s is not built: it needs simdjson (libsimdjson-dev, scripts/install-deps.sh)" % floor_program)
     env = dict(os.environ, LD_LIBRARY_PATH=os.path.join(bin_dir, "qostdbu", "sample"), LC_ALL="C")
@@ -140,10 +139,6 @@ def main():
         size = os.path.getsize(trace) / 1e6
         floor = min((measured([floor_program, trace]) for _ in range(FLOOR_RUNS)), key=lambda run: run.wall)
         print_run(calls, "floor: simdjson DOM (%.0f MB file)" % size, floor, floor)
-        if os.path.exists(parser_bench):
-            for mode in ("sax", "ondemand"):
-                print_run(calls, "parser: %s" % ("nlohmann SAX" if mode == "sax" else "simdjson on-demand"),
-                          measured([parser_bench, mode, trace]), floor)
         print_run(calls, "kivo-view --parse-only", measured([viewer, "--parse-only", trace], env), floor)
         runs = []
         for fmt in FORMATS:
