@@ -38,9 +38,8 @@ void RunSession(const Plugin& plugin, const tTraceInput& input, Renderer& render
     Pipeline pipeline(std::move(stages), options.jobs);
 
     tTraceHandler handler;
-    // The table is read before the first call, while no worker runs.
+    // The table is read before the first call, while no worker runs; the reader takes it only once.
     handler.statusDescriptions = [](tStatusTable&& table) {
-        CQOKivoLocalization::ClearStatusDescriptors();
         for (const auto& [status, description] : table) {
             CQOKivoLocalization::SetStatusDescriptor(status, Utf8ToAnsi(description));
         }
