@@ -136,14 +136,14 @@ public:
     HtmlRenderer(std::string traceName, bool summaryOnly)
         : traceName(std::move(traceName)), page(SplitTemplate()), summaryOnly(summaryOnly) {}
 
-    tRenderedCall Render(const tCallResult& call) const override {
-        tRenderedCall rendered;
-        rendered.counted = SummaryEntry(call);
-        if (summaryOnly) return rendered;
-        AppendCallHead(rendered.list, call);
-        AppendCallTail(rendered.pages, call);
-        rendered.pageNames = call.pages;
-        return rendered;
+    void Render(const tCallResult& call, tRenderedCall& into) const override {
+        SummaryEntry(call, into.counted);
+        if (summaryOnly) return;
+        into.list.clear();
+        AppendCallHead(into.list, call);
+        into.pages.clear();
+        AppendCallTail(into.pages, call);
+        into.pageNames.assign(call.pages.begin(), call.pages.end());
     }
 
     void Begin(Output& out) override {

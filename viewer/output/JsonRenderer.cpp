@@ -98,10 +98,9 @@ void AppendCall(std::string& out, const tCallResult& call) {
 
 class JsonRenderer : public Renderer {
 public:
-    tRenderedCall Render(const tCallResult& call) const override {
-        tRenderedCall rendered;
-        AppendCall(rendered.pages, call);
-        return rendered;
+    void Render(const tCallResult& call, tRenderedCall& into) const override {
+        into.pages.clear();
+        AppendCall(into.pages, call);
     }
 
     // The document's head waits for the first call: a trace that fails before it leaves the output empty.

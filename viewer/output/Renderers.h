@@ -53,7 +53,9 @@ struct tRenderedCall {
 class Renderer {
 public:
     virtual ~Renderer() = default;
-    virtual tRenderedCall Render(const tCallResult& call) const = 0;
+    // into is new, or holds a call rendered by the same renderer before: each part that the renderer uses is
+    // written anew, into the buffers it has already.
+    virtual void Render(const tCallResult& call, tRenderedCall& into) const = 0;
     virtual void Begin(Output& out) = 0;
     virtual void Write(tRenderedCall&& call, Output& out) = 0;
     // After the last call; also after a fault, when complete is false.

@@ -24,18 +24,16 @@ void Pad(std::string& out, std::size_t width, std::size_t to) {
     if (width < to) out.append(to - width, ' ');
 }
 
-// One call's line of the call list and its pages, as text.
+// One call's line of the call list and its pages, as text, into the rendered call's buffers.
 class CallText {
 public:
-    explicit CallText(const tTextOptions& options) : options(options) {}
+    CallText(const tTextOptions& options, tRenderedCall& into) : options(options), list(into.list), pages(into.pages) {}
 
-    tRenderedCall Make(const tCallResult& call) {
+    void Make(const tCallResult& call) {
+        list.clear();
+        pages.clear();
         AddListLine(call);
         AddPages(call);
-        tRenderedCall rendered;
-        rendered.list = std::move(list);
-        rendered.pages = std::move(pages);
-        return rendered;
     }
 
 private:
@@ -131,9 +129,9 @@ private:
         }
     }
 
-    tTextOptions options;
-    std::string list;
-    std::string pages;
+    const tTextOptions& options;
+    std::string& list;
+    std::string& pages;
 };
 
 // Text held for later: in memory while it is small, then in a temporary file, so that the memory taken does
@@ -218,7 +216,7 @@ class TextRenderer : public Renderer {
 public:
     explicit TextRenderer(const tTextOptions& options) : options(options) {}
 
-    tRenderedCall Render(const tCallResult& call) const override { return CallText(options).Make(call); }
+    void Render(const tCallResult& call, tRenderedCall& into) const override { CallText(options, into).Make(call); }
 
     void Begin(Output&) override {}
 
