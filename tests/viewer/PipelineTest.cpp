@@ -173,7 +173,7 @@ TEST(Pipeline, WritesInTraceOrderUpToTheFirstFault) {
         }
         // Memory: no more calls wait than a few batches for each core.
         const std::size_t cores = std::min<std::size_t>(test.jobs, kivo::viewer::DefaultJobs());
-        EXPECT_LE(outcome.mostUnwritten, (4 * cores + 2) * Pipeline::kBatchCalls);
+        EXPECT_LE(outcome.mostUnwritten, (2 * cores + 4) * Pipeline::kBatchCalls);
     }
 }
 

@@ -59,7 +59,9 @@ unsigned DefaultJobs() {
 
 Pipeline::Pipeline(tPipelineStages stages, unsigned jobs)
     : stages(std::move(stages)), jobs(jobs == 0 ? 1 : jobs),
-      window(4 * static_cast<std::size_t>(std::min(this->jobs, DefaultJobs()))) {
+      // Two batches for each core, one being worked on and one waiting, keep every core busy; more only
+      // hold the calls' memory. Two more for the writer and the reader of a single job.
+      window(2 * static_cast<std::size_t>(std::min(this->jobs, DefaultJobs())) + 2) {
     // The open batch and those queued, at most.
     spareTexts.reserve(window + 1);
     spareCalls.reserve(window + 1);
