@@ -13,16 +13,20 @@ namespace kivo::viewer {
 namespace {
 
 using tPool = rapidjson::MemoryPoolAllocator<rapidjson::CrtAllocator>;
-using tDocument = rapidjson::GenericDocument<rapidjson::UTF8<>, tPool, rapidjson::CrtAllocator>;
+// The parser's two stacks (the reader's and the document's) take their memory from a pool too, which frees
+// nothing until it is cleared: a worker's stacks cost no allocation of their own for each call.
+using tDocument = rapidjson::GenericDocument<rapidjson::UTF8<>, tPool, tPool>;
 using tValue = tDocument::ValueType;
 
 // JSON as the standard has it: no comments, no NaN, no trailing commas (none of these flags is given), every
 // text UTF-8; parsed without recursion, so that deep nesting cannot exhaust the stack.
 constexpr unsigned kParseFlags = rapidjson::kParseValidateEncodingFlag | rapidjson::kParseIterativeFlag;
 
-// What a worker keeps between calls: the document's first block of memory. A call that needs more takes
-// more blocks for itself, and they go when the next call is parsed.
+// What a worker keeps between calls: the document's first block of memory, and its stacks'. A call that
+// needs more takes more blocks for itself, and they go when the next call is parsed.
 constexpr std::size_t kPoolBytes = 64 * 1024;
+constexpr std::size_t kStackBytes = 16 * 1024;
+constexpr std::size_t kDocumentStackBytes = 1024;  // at the document's first value, RapidJSON's default
 // A buffer of the reused call larger than this is given back before the next call.
 constexpr std::size_t kKeptBytes = 64 * 1024;
 
@@ -348,11 +352,15 @@ const tWhere kCalls = Field(kRoot, "calls");
 struct DecodeState::tParser {
     char first[kPoolBytes];
     tPool pool{first, sizeof first};
-    tDocument document{&pool};
+    char stackFirst[kStackBytes];
+    tPool stackPool{stackFirst, sizeof stackFirst};
+    tDocument document{&pool, kDocumentStackBytes, &stackPool};
 
+    // The stacks are empty between two parses: the document gives its stack back when a parse ends.
     tDocument& Fresh() {
         document.SetNull();
         pool.Clear();
+        stackPool.Clear();
         return document;
     }
 };
