@@ -38,6 +38,27 @@ TEST(DisplayWidth, CountsCharactersNotBytes) {
     EXPECT_EQ(DisplayWidth(Visible("f\xC2\x9B")), 9u) << "the visible form of a C1 control is 8 characters";
 }
 
+// The width of the visible form, as the text pages line their columns up by it.
+TEST(VisibleWidth, CountsTheCharactersOfTheVisibleForm) {
+    struct tCase {
+        const char* what;
+        std::string text;
+        std::size_t width;
+    } cases[] = {
+        {"plain", "session", 7},
+        {"e acute twice", "\xC3\xA9t\xC3\xA9", 3},
+        {"escape and DEL: two characters each", "x\x1B\x7Fy", 6},
+        {"a C1 control: eight", "f\xC2\x9B", 9},
+        {"no-break space: one", "a\xC2\xA0", 2},
+        {"a C2 at the very end", "ab\xC2", 3},
+        {"a control beyond the first eight bytes", "Attribute Value\t", 17},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(kivo::viewer::VisibleWidth(c.text), c.width);
+    }
+}
+
 TEST(AppendJsonString, EscapesEveryControlCharacterAndKeepsTheRest) {
     struct tCase {
         const char* what;

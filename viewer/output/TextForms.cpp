@@ -83,6 +83,23 @@ void AppendVisible(std::string& out, const std::string& text) {
     out.append(text, plain, std::string::npos);
 }
 
+// A control shows as two characters ("^X"), a C1 control's two bytes as eight ("<U+009B>").
+std::size_t VisibleWidth(const std::string& text) {
+    std::size_t width = DisplayWidth(text);
+    for (std::size_t i = NextSpecial(text, 0, kForTerminal); i < text.size(); i = NextSpecial(text, i, kForTerminal)) {
+        if (static_cast<unsigned char>(text[i]) != 0xC2) {
+            width += 1;
+            ++i;
+        } else if (i + 1 < text.size() && IsC1Tail(text[i + 1])) {
+            width += 7;
+            i += 2;
+        } else {
+            ++i;
+        }
+    }
+    return width;
+}
+
 std::string Visible(const std::string& text) {
     std::string out;
     AppendVisible(out, text);

@@ -63,17 +63,16 @@ private:
         pages += heading;
         pages += '\n';
         std::size_t widest = 0;
-        std::vector<std::string> names;
-        for (const std::string& name : table.names) {
-            names.push_back(Visible(name));
-            widest = std::max(widest, DisplayWidth(names.back()));
-        }
+        for (const std::string& name : table.names) widest = std::max(widest, VisibleWidth(name));
         const std::size_t rows = std::max(table.names.size(), table.values.size());
         for (std::size_t i = 0; i < rows; ++i) {
             pages += "    ";
-            const std::string name = i < names.size() ? names[i] : std::string();
-            pages += name;
-            Pad(pages, DisplayWidth(name), widest + 2);
+            std::size_t width = 0;
+            if (i < table.names.size()) {
+                AppendVisible(pages, table.names[i]);
+                width = VisibleWidth(table.names[i]);
+            }
+            Pad(pages, width, widest + 2);
             if (i < table.values.size()) AppendVisible(pages, table.values[i]);
             pages += '\n';
         }
@@ -92,7 +91,9 @@ private:
     }
 
     void AddPages(const tCallResult& call) {
-        pages += "\nCall " + std::to_string(call.number) + ": ";
+        pages += "\nCall ";
+        pages += std::to_string(call.number);
+        pages += ": ";
         AppendVisible(pages, call.title);
         pages += '\n';
         pages += "  Pages\n";
