@@ -54,17 +54,35 @@ tSyntax SyntaxOf(rapidjson::ParseErrorCode code, std::string_view text, std::siz
     }
 }
 
-// Parses json (NUL-terminated, as a std::string is) into document; a syntax fault names its place in the
-// file, start being the place of json's first byte.
-void Parse(tDocument& document, const std::string& json, tPlace start) {
-    // Bounded by the length: at the end of a text, the parser's check of UTF-8 reads a character's bytes on
-    // past a terminator.
-    document.Parse<kParseFlags>(json.data(), json.size());
-    if (!document.HasParseError()) return;
+// A syntax fault of json, which document failed to parse, at its place in the file, start being the place
+// of json's first byte.
+void FailParse(const tDocument& document, const std::string& json, tPlace start) {
     const std::size_t offset = std::min(document.GetErrorOffset(), json.size());
     const std::string_view text(json);
     FailSyntax(PlaceIn(text, offset, start), SyntaxOf(document.GetParseError(), text, offset),
                text.substr(0, std::min(offset + 1, text.size())), false);
+}
+
+// Parses json into document.
+void Parse(tDocument& document, const std::string& json, tPlace start) {
+    // Bounded by the length: at the end of a text, the parser's check of UTF-8 reads a character's bytes on
+    // past a terminator.
+    document.Parse<kParseFlags>(json.data(), json.size());
+    if (document.HasParseError()) FailParse(document, json, start);
+}
+
+// The bytes after a copy parsed in place: as many as a UTF-8 character has after its first, so that the
+// check of a character cut short at the end reads no further than the copy, and reads the end there, as a
+// parse bounded by the length does.
+constexpr std::size_t kEndBytes = 4;
+
+// Parses a copy of json in place into document: the document's texts stay in the copy, where the parse
+// would copy them out of the text a character at a time.
+void ParseCopy(tDocument& document, std::string& copy, const std::string& json, tPlace start) {
+    copy.assign(json);
+    copy.append(kEndBytes, '\0');
+    document.ParseInsitu<kParseFlags>(&copy[0]);
+    if (document.HasParseError()) FailParse(document, json, start);
 }
 
 std::string_view TextOf(const tValue& value) { return {value.GetString(), value.GetStringLength()}; }
@@ -355,12 +373,14 @@ struct DecodeState::tParser {
     char stackFirst[kStackBytes];
     tPool stackPool{stackFirst, sizeof stackFirst};
     tDocument document{&pool, kDocumentStackBytes, &stackPool};
+    std::string copy;  // of the call's text, which the document's texts point into
 
     // The stacks are empty between two parses: the document gives its stack back when a parse ends.
     tDocument& Fresh() {
         document.SetNull();
         pool.Clear();
         stackPool.Clear();
+        Recycle(copy);
         return document;
     }
 };
@@ -370,7 +390,7 @@ DecodeState::~DecodeState() = default;
 
 void DecodeCall(const tCallText& text, tTraceCall& call, DecodeState& state) {
     tDocument& document = state.parser->Fresh();
-    Parse(document, text.json, tPlace{text.line, text.column});
+    ParseCopy(document, state.parser->copy, text.json, tPlace{text.line, text.column});
     Checker(static_cast<long long>(text.index)).ReadCall(document, Element(kCalls, text.index), call);
 }
 
@@ -382,7 +402,8 @@ tTraceCall DecodeCall(const tCallText& text) {
 }
 
 void ParseCallJson(const tCallText& text, DecodeState& state) {
-    Parse(state.parser->Fresh(), text.json, tPlace{text.line, text.column});
+    tDocument& document = state.parser->Fresh();
+    ParseCopy(document, state.parser->copy, text.json, tPlace{text.line, text.column});
 }
 
 void ParseCallJson(const tCallText& text) {
