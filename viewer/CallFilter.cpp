@@ -138,11 +138,10 @@ bool tCallFilter::Accepts(const tCallResult& call) const {
     return true;
 }
 
-tRenderedCall FilteringRenderer::Render(const tCallResult& call) const {
-    if (filter.Accepts(call)) return next.Render(call);
-    tRenderedCall left;
-    left.shown = false;
-    return left;
+// Only the filter sets shown: what the next renderer left in a call it leaves out is not written.
+void FilteringRenderer::Render(const tCallResult& call, tRenderedCall& into) const {
+    into.shown = filter.Accepts(call);
+    if (into.shown) next.Render(call, into);
 }
 
 void FilteringRenderer::Write(tRenderedCall&& call, Output& out) {

@@ -63,7 +63,7 @@ public:
     FilteringRenderer(tCallFilter filter, Renderer& next) : filter(std::move(filter)), next(next) {}
 
     // On any thread: a call that the filter leaves out is not rendered at all.
-    tRenderedCall Render(const tCallResult& call) const override;
+    void Render(const tCallResult& call, tRenderedCall& into) const override;
     void Begin(Output& out) override { next.Begin(out); }
     void Write(tRenderedCall&& call, Output& out) override;
     void End(Output& out, bool complete) override { next.End(out, complete); }

@@ -99,11 +99,10 @@ tOutcome Run(const tCase& test) {
             call.name = text.json;
         });
     };
-    stages.render = [&](const tTraceCall& call, int number) {
+    // The call's own text, from its slot in a batch that may have held other calls before.
+    stages.render = [&](const tTraceCall& call, int number, tRenderedCall& into) {
         if (static_cast<std::size_t>(number) == test.renderFails) throw std::runtime_error("render " + call.name);
-        tRenderedCall rendered;
-        rendered.list = std::to_string(number);
-        return rendered;
+        into.list = call.name;
     };
     stages.write = [&](tRenderedCall&& call) {
         if (outcome.written.size() + 1 == test.writeFails) throw WriteError("closed");
@@ -174,7 +173,7 @@ TEST(Pipeline, WritesInTraceOrderUpToTheFirstFault) {
         }
         // Memory: no more calls wait than a few batches for each core.
         const std::size_t cores = std::min<std::size_t>(test.jobs, kivo::viewer::DefaultJobs());
-        EXPECT_LE(outcome.mostUnwritten, (4 * cores + 2) * Pipeline::kBatchCalls);
+        EXPECT_LE(outcome.mostUnwritten, (2 * cores + 4) * Pipeline::kBatchCalls);
     }
 }
 
@@ -186,7 +185,7 @@ TEST(Pipeline, StopsWhenItCannotStart) {
     tPipelineStages stages;
     stages.start = [] { throw std::runtime_error("cannot start"); };
     stages.makeDecoder = [] { return tDecoder([](const tCallText&, tTraceCall&) {}); };
-    stages.render = [](const tTraceCall&, int) { return tRenderedCall(); };
+    stages.render = [](const tTraceCall&, int, tRenderedCall&) {};
     stages.write = [&written](tRenderedCall&&) { ++written; };
     stages.end = [&ends](bool complete) { ends.push_back(complete); };
     Pipeline pipeline(stages, 4);
@@ -212,7 +211,7 @@ TEST(Pipeline, StopsTheInputAtAFault) {
         std::atomic<int> stops{0};
         tPipelineStages stages;
         stages.makeDecoder = [] { return tDecoder([](const tCallText&, tTraceCall&) {}); };
-        stages.render = [](const tTraceCall&, int) { return tRenderedCall(); };
+        stages.render = [](const tTraceCall&, int, tRenderedCall&) {};
         stages.write = [fails](tRenderedCall&&) {
             if (fails) throw WriteError("closed");
         };

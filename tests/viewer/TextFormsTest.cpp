@@ -38,6 +38,27 @@ TEST(DisplayWidth, CountsCharactersNotBytes) {
     EXPECT_EQ(DisplayWidth(Visible("f\xC2\x9B")), 9u) << "the visible form of a C1 control is 8 characters";
 }
 
+// The width of the visible form, as the text pages line their columns up by it.
+TEST(VisibleWidth, CountsTheCharactersOfTheVisibleForm) {
+    struct tCase {
+        const char* what;
+        std::string text;
+        std::size_t width;
+    } cases[] = {
+        {"plain", "session", 7},
+        {"e acute twice", "\xC3\xA9t\xC3\xA9", 3},
+        {"escape and DEL: two characters each", "x\x1B\x7Fy", 6},
+        {"a C1 control: eight", "f\xC2\x9B", 9},
+        {"no-break space: one", "a\xC2\xA0", 2},
+        {"a C2 at the very end", "ab\xC2", 3},
+        {"a control beyond the first eight bytes", "Attribute Value\t", 17},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(kivo::viewer::VisibleWidth(c.text), c.width);
+    }
+}
+
 TEST(AppendJsonString, EscapesEveryControlCharacterAndKeepsTheRest) {
     struct tCase {
         const char* what;
@@ -62,4 +83,47 @@ TEST(AppendJsonString, EscapesEveryControlCharacterAndKeepsTheRest) {
         AppendJsonString(out, c.text, c.forPage);
         EXPECT_EQ(out, c.json);
     }
+}
+
+// The forms look at several bytes at a time: a character to escape is found wherever it falls among them,
+// also as the last byte of one group with the rest of its character in the next.
+TEST(TextForms, FindEveryCharacterToShowAtAnyPlaceInALongText) {
+    struct tCase {
+        const char* what;
+        std::string character;
+        std::string visible;
+        std::string json;
+        std::string page;
+    } cases[] = {
+        {"escape", "\x1B", "^[", "\\u001b", "\\u001b"},
+        {"NUL", std::string(1, '\0'), "^@", "\\u0000", "\\u0000"},
+        {"line feed", "\n", "^J", "\\n", "\\n"},
+        {"unit separator, the last C0 control", "\x1F", "^_", "\\u001f", "\\u001f"},
+        {"delete", "\x7F", "^?", "\\u007f", "\\u007f"},
+        {"CSI", "\xC2\x9B", "<U+009B>", "\\u009b", "\\u009b"},
+        {"quote", "\"", "\"", "\\\"", "\\\""},
+        {"backslash", "\\", "\\", "\\\\", "\\\\"},
+        {"less-than", "<", "<", "<", "\\u003c"},
+        {"space, the first printable character", " ", " ", " ", " "},
+        {"no-break space", "\xC2\xA0", "\xC2\xA0", "\xC2\xA0", "\xC2\xA0"},
+    };
+    const std::string plain = "rack0/in0:ai-17/ch";  // more than two groups of eight
+    for (const tCase& c : cases) {
+        for (std::size_t at = 0; at <= plain.size(); ++at) {
+            SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(at));
+            const std::string before = plain.substr(0, at);
+            const std::string after = plain.substr(at);
+            EXPECT_EQ(Visible(before + c.character + after), before + c.visible + after);
+            std::string json;
+            AppendJsonString(json, before + c.character + after);
+            EXPECT_EQ(json, "\"" + before + c.json + after + "\"");
+            std::string page;
+            AppendJsonString(page, before + c.character + after, true);
+            EXPECT_EQ(page, "\"" + before + c.page + after + "\"");
+        }
+    }
+    EXPECT_EQ(Visible(plain + "\xC2"), plain + "\xC2") << "a C2 that ends a long text";
+    std::string json;
+    AppendJsonString(json, plain + "\xC2");
+    EXPECT_EQ(json, "\"" + plain + "\xC2\"") << "a C2 that ends a long text";
 }

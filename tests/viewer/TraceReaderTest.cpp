@@ -215,6 +215,13 @@ TEST(TraceReader, SyntaxFaultsGiveThePlaceAndTheTextBefore) {
         {"{\"calls\": [{\"name\": \"a\"}",
          "line 1, column 25: malformed JSON: the trace is cut short, near '{\"calls\": [{\"name\": \"a\"}'"},
         {"{\"calls\": [{\"name\": \"a", "line 1, column 23: malformed JSON: the trace is cut short, near '{\"name\": \"a'"},
+        // The trace ends inside a character of four bytes, or after a backslash; a NUL byte after a value.
+        {"{\"calls\": [{\"name\": \"a\xF0", "line 1, column 23: malformed JSON: a text that is not UTF-8, near '{\"name\": \"a\\xF0'"},
+        {"{\"calls\": [{\"name\": \"a\\",
+         "line 1, column 23: malformed JSON: expected an escape: \\\", \\\\, \\/, \\b, \\f, \\n, \\r, \\t or \\u, near "
+         "'{\"name\": \"a\\'"},
+        {std::string("{\"calls\": [{\"name\": \"a\"\0}]}", 27),
+         "line 1, column 24: malformed JSON: expected ',' or '}' after a field, near '{\"name\": \"a\"\\x00'"},
         // A bracket of the wrong kind ends the call.
         {"{\"calls\": [{\"name\": [}]}", "line 1, column 22: malformed JSON: expected a value, near '{\"name\": [}'"},
         {"{\"calls\":[{\"name\":\"a\",\"input\":{\"errorStatus\":true}},\n x]}",

@@ -13,16 +13,20 @@ namespace kivo::viewer {
 namespace {
 
 using tPool = rapidjson::MemoryPoolAllocator<rapidjson::CrtAllocator>;
-using tDocument = rapidjson::GenericDocument<rapidjson::UTF8<>, tPool, rapidjson::CrtAllocator>;
+// The parser's two stacks (the reader's and the document's) take their memory from a pool too, which frees
+// nothing until it is cleared: a worker's stacks cost no allocation of their own for each call.
+using tDocument = rapidjson::GenericDocument<rapidjson::UTF8<>, tPool, tPool>;
 using tValue = tDocument::ValueType;
 
 // JSON as the standard has it: no comments, no NaN, no trailing commas (none of these flags is given), every
 // text UTF-8; parsed without recursion, so that deep nesting cannot exhaust the stack.
 constexpr unsigned kParseFlags = rapidjson::kParseValidateEncodingFlag | rapidjson::kParseIterativeFlag;
 
-// What a worker keeps between calls: the document's first block of memory. A call that needs more takes
-// more blocks for itself, and they go when the next call is parsed.
+// What a worker keeps between calls: the document's first block of memory, and its stacks'. A call that
+// needs more takes more blocks for itself, and they go when the next call is parsed.
 constexpr std::size_t kPoolBytes = 64 * 1024;
+constexpr std::size_t kStackBytes = 16 * 1024;
+constexpr std::size_t kDocumentStackBytes = 1024;  // at the document's first value, RapidJSON's default
 // A buffer of the reused call larger than this is given back before the next call.
 constexpr std::size_t kKeptBytes = 64 * 1024;
 
@@ -50,17 +54,35 @@ tSyntax SyntaxOf(rapidjson::ParseErrorCode code, std::string_view text, std::siz
     }
 }
 
-// Parses json (NUL-terminated, as a std::string is) into document; a syntax fault names its place in the
-// file, start being the place of json's first byte.
-void Parse(tDocument& document, const std::string& json, tPlace start) {
-    // Bounded by the length: at the end of a text, the parser's check of UTF-8 reads a character's bytes on
-    // past a terminator.
-    document.Parse<kParseFlags>(json.data(), json.size());
-    if (!document.HasParseError()) return;
+// A syntax fault of json, which document failed to parse, at its place in the file, start being the place
+// of json's first byte.
+void FailParse(const tDocument& document, const std::string& json, tPlace start) {
     const std::size_t offset = std::min(document.GetErrorOffset(), json.size());
     const std::string_view text(json);
     FailSyntax(PlaceIn(text, offset, start), SyntaxOf(document.GetParseError(), text, offset),
                text.substr(0, std::min(offset + 1, text.size())), false);
+}
+
+// Parses json into document.
+void Parse(tDocument& document, const std::string& json, tPlace start) {
+    // Bounded by the length: at the end of a text, the parser's check of UTF-8 reads a character's bytes on
+    // past a terminator.
+    document.Parse<kParseFlags>(json.data(), json.size());
+    if (document.HasParseError()) FailParse(document, json, start);
+}
+
+// The bytes after a copy parsed in place: as many as a UTF-8 character has after its first, so that the
+// check of a character cut short at the end reads no further than the copy, and reads the end there, as a
+// parse bounded by the length does.
+constexpr std::size_t kEndBytes = 4;
+
+// Parses a copy of json in place into document: the document's texts stay in the copy, where the parse
+// would copy them out of the text a character at a time.
+void ParseCopy(tDocument& document, std::string& copy, const std::string& json, tPlace start) {
+    copy.assign(json);
+    copy.append(kEndBytes, '\0');
+    document.ParseInsitu<kParseFlags>(&copy[0]);
+    if (document.HasParseError()) FailParse(document, json, start);
 }
 
 std::string_view TextOf(const tValue& value) { return {value.GetString(), value.GetStringLength()}; }
@@ -348,11 +370,17 @@ const tWhere kCalls = Field(kRoot, "calls");
 struct DecodeState::tParser {
     char first[kPoolBytes];
     tPool pool{first, sizeof first};
-    tDocument document{&pool};
+    char stackFirst[kStackBytes];
+    tPool stackPool{stackFirst, sizeof stackFirst};
+    tDocument document{&pool, kDocumentStackBytes, &stackPool};
+    std::string copy;  // of the call's text, which the document's texts point into
 
+    // The stacks are empty between two parses: the document gives its stack back when a parse ends.
     tDocument& Fresh() {
         document.SetNull();
         pool.Clear();
+        stackPool.Clear();
+        Recycle(copy);
         return document;
     }
 };
@@ -362,7 +390,7 @@ DecodeState::~DecodeState() = default;
 
 void DecodeCall(const tCallText& text, tTraceCall& call, DecodeState& state) {
     tDocument& document = state.parser->Fresh();
-    Parse(document, text.json, tPlace{text.line, text.column});
+    ParseCopy(document, state.parser->copy, text.json, tPlace{text.line, text.column});
     Checker(static_cast<long long>(text.index)).ReadCall(document, Element(kCalls, text.index), call);
 }
 
@@ -374,7 +402,8 @@ tTraceCall DecodeCall(const tCallText& text) {
 }
 
 void ParseCallJson(const tCallText& text, DecodeState& state) {
-    Parse(state.parser->Fresh(), text.json, tPlace{text.line, text.column});
+    tDocument& document = state.parser->Fresh();
+    ParseCopy(document, state.parser->copy, text.json, tPlace{text.line, text.column});
 }
 
 void ParseCallJson(const tCallText& text) {

@@ -28,7 +28,8 @@ struct tCallText {
 using tStatusTable = std::vector<std::pair<int32_t, std::string>>;
 
 // What the reader hands on as it goes. The status table comes before the first call (a trace that gives
-// it after its calls is a fault); a call is handed on as soon as its text has been read. Each returns
+// it after its calls is a fault); a call is handed on as soon as its text has been read, and the handler
+// may leave in it a text of its own, whose buffer the reader fills with the next call. Each returns
 // false to stop the reading: ReadTrace then returns at once, with no fault.
 struct tTraceHandler {
     std::function<bool(tStatusTable&&)> statusDescriptions;

@@ -349,14 +349,16 @@ private:
             ++pos;
             return true;
         }
+        // The handler may leave a buffer of its own in the text: the next call is read into it.
+        tCallText call;
         for (std::size_t index = 0;; ++index) {
             if (c != '{') return NotThere(c, Element(kCalls, index), "expected an object", static_cast<long long>(index));
-            tCallText call;
             call.index = index;
             const tPlace at = Here();
             call.line = at.line;
             call.column = at.column;
-            // Most calls are about as long as the one before: one allocation for the text.
+            call.json.clear();
+            // Most calls are about as long as the one before: one allocation for the text, if any.
             call.json.reserve(std::min(lastCall + lastCall / 4, kChunk));
             const tCut cut = Cut(call.json);
             Hold(call.json.capacity());

@@ -1,8 +1,10 @@
 // The viewer's HTML output: one self-contained page (no links out) from the template viewer/output/page/page.html.
 // The calls travel as compact JSON inside the page, written as they come; the page's script draws the rows
 // that are in view and builds a call's pages when it is opened.
+#include <charconv>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -136,14 +138,14 @@ public:
     HtmlRenderer(std::string traceName, bool summaryOnly)
         : traceName(std::move(traceName)), page(SplitTemplate()), summaryOnly(summaryOnly) {}
 
-    tRenderedCall Render(const tCallResult& call) const override {
-        tRenderedCall rendered;
-        rendered.counted = SummaryEntry(call);
-        if (summaryOnly) return rendered;
-        AppendCallHead(rendered.list, call);
-        AppendCallTail(rendered.pages, call);
-        rendered.pageNames = call.pages;
-        return rendered;
+    void Render(const tCallResult& call, tRenderedCall& into) const override {
+        SummaryEntry(call, into.counted);
+        if (summaryOnly) return;
+        into.list.clear();
+        AppendCallHead(into.list, call);
+        into.pages.clear();
+        AppendCallTail(into.pages, call);
+        into.pageNames.assign(call.pages.begin(), call.pages.end());
     }
 
     void Begin(Output& out) override {
@@ -161,7 +163,9 @@ public:
         out.Write(first ? "\n[" : ",\n[");
         first = false;
         out.Write(call.list);
-        out.Write(std::to_string(PageList(call.pageNames)));
+        char number[24];
+        const auto end = std::to_chars(number, number + sizeof number, PageList(call.pageNames)).ptr;
+        out.Write(std::string_view(number, static_cast<std::size_t>(end - number)));
         out.Write(call.pages);
         out.Write("]");
     }
@@ -186,14 +190,14 @@ public:
 private:
     // Most calls show one of a few lists of pages: each list is written once.
     std::size_t PageList(std::vector<std::string>& pages) {
-        std::string key;
+        key.clear();
         for (const std::string& p : pages) {
             key += p;
             key += '\n';
         }
         const auto found = pageListIndex.find(key);
         if (found != pageListIndex.end()) return found->second;
-        pageListIndex.emplace(std::move(key), pageLists.size());
+        pageListIndex.emplace(key, pageLists.size());
         pageLists.push_back(std::move(pages));
         return pageLists.size() - 1;
     }
@@ -205,6 +209,7 @@ private:
     Summary summary;
     std::vector<std::vector<std::string>> pageLists;
     std::unordered_map<std::string, std::size_t> pageListIndex;
+    std::string key;  // of the call being written, in the buffer of the call before
 };
 
 }  // namespace

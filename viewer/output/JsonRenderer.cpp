@@ -1,6 +1,8 @@
 // The viewer's JSON output: every call with what its pages showed, two-space indented, UTF-8, written
 // call by call.
+#include <charconv>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -10,108 +12,95 @@
 namespace kivo::viewer {
 namespace {
 
+// The line break before an element and the indent of its level, as one piece: ",\n" and two blanks a level
+// (the comma left out for a first element). Six levels at most: a buffer's lines.
+constexpr std::string_view kBreak = ",\n            ";
+
+void Break(std::string& out, int level, bool first) {
+    const std::size_t blanks = static_cast<std::size_t>(2 * level);
+    out.append(kBreak.data() + (first ? 1 : 0), blanks + (first ? 1 : 2));
+}
+
+void AppendNumber(std::string& out, long long number) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    out.append(digits, static_cast<std::size_t>(end - digits));
+}
+
+void List(std::string& out, int level, const std::vector<std::string>& texts) {
+    if (texts.empty()) {
+        out.append("[]", 2);
+        return;
+    }
+    out += '[';
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        Break(out, level + 1, i == 0);
+        AppendJsonString(out, texts[i]);
+    }
+    Break(out, level, true);
+    out += ']';
+}
+
+// At the level of a call's fields.
+void Table(std::string& out, std::string_view key, const tNameValueTable& table) {
+    out.append(",\n      \"", 9);
+    out.append(key);
+    out.append("\": {\n        \"names\": ");
+    List(out, 4, table.names);
+    out.append(",\n        \"values\": ");
+    List(out, 4, table.values);
+    out.append("\n      }");
+}
+
 // One call's object in the list, as its text.
-class CallText {
-public:
-    std::string Make(const tCallResult& call) {
-        out = "    {\n";
-        Key(3, "number");
-        out += std::to_string(call.number);
-        Key(3, "name", true);
-        AppendJsonString(out, call.name);
-        Key(3, "color", true);
-        out += std::to_string(call.color);
-        Key(3, "description", true);
-        AppendJsonString(out, call.description);
-        Key(3, "title", true);
-        AppendJsonString(out, call.title);
-        Key(3, "pages", true);
-        List(3, call.pages);
-        if (call.hasInputPage) Table(3, "input", call.input);
-        if (call.hasOutputPage) {
-            Table(3, "output", call.output);
-            Key(3, "status", true);
-            AppendJsonString(out, call.status);
-            Key(3, "statusDescription", true);
-            AppendJsonString(out, call.statusDescription);
-        }
-        if (call.hasBufferPage) {
-            Key(3, "bufferNames", true);
-            List(3, call.bufferNames);
-            Key(3, "buffers", true);
-            if (call.buffers.empty()) {
-                out += "[]";
-            } else {
-                out += "[";
-                for (std::size_t i = 0; i < call.buffers.size(); ++i) {
-                    out += i == 0 ? "\n" : ",\n";
-                    Indent(4);
-                    out += "{\n";
-                    Key(5, "text");
-                    AppendJsonString(out, call.buffers[i].text);
-                    Key(5, "lines", true);
-                    List(5, call.buffers[i].lines);
-                    out += '\n';
-                    Indent(4);
-                    out += '}';
-                }
-                out += '\n';
-                Indent(3);
-                out += ']';
+void AppendCall(std::string& out, const tCallResult& call) {
+    out.append("    {\n      \"number\": ");
+    AppendNumber(out, call.number);
+    out.append(",\n      \"name\": ");
+    AppendJsonString(out, call.name);
+    out.append(",\n      \"color\": ");
+    AppendNumber(out, static_cast<long long>(call.color));
+    out.append(",\n      \"description\": ");
+    AppendJsonString(out, call.description);
+    out.append(",\n      \"title\": ");
+    AppendJsonString(out, call.title);
+    out.append(",\n      \"pages\": ");
+    List(out, 3, call.pages);
+    if (call.hasInputPage) Table(out, "input", call.input);
+    if (call.hasOutputPage) {
+        Table(out, "output", call.output);
+        out.append(",\n      \"status\": ");
+        AppendJsonString(out, call.status);
+        out.append(",\n      \"statusDescription\": ");
+        AppendJsonString(out, call.statusDescription);
+    }
+    if (call.hasBufferPage) {
+        out.append(",\n      \"bufferNames\": ");
+        List(out, 3, call.bufferNames);
+        out.append(",\n      \"buffers\": ");
+        if (call.buffers.empty()) {
+            out.append("[]", 2);
+        } else {
+            out += '[';
+            for (std::size_t i = 0; i < call.buffers.size(); ++i) {
+                Break(out, 4, i == 0);
+                out.append("{\n          \"text\": ");
+                AppendJsonString(out, call.buffers[i].text);
+                out.append(",\n          \"lines\": ");
+                List(out, 5, call.buffers[i].lines);
+                out.append("\n        }");
             }
+            out.append("\n      ]");
         }
-        out += "\n    }";
-        return std::move(out);
     }
-
-private:
-    void Indent(int level) { out.append(static_cast<std::size_t>(2 * level), ' '); }
-
-    void Key(int level, const char* key, bool after = false) {
-        if (after) out += ",\n";
-        Indent(level);
-        out += '"';
-        out += key;
-        out += "\": ";
-    }
-
-    void List(int level, const std::vector<std::string>& texts) {
-        if (texts.empty()) {
-            out += "[]";
-            return;
-        }
-        out += '[';
-        for (std::size_t i = 0; i < texts.size(); ++i) {
-            out += i == 0 ? "\n" : ",\n";
-            Indent(level + 1);
-            AppendJsonString(out, texts[i]);
-        }
-        out += '\n';
-        Indent(level);
-        out += ']';
-    }
-
-    void Table(int level, const char* key, const tNameValueTable& table) {
-        Key(level, key, true);
-        out += "{\n";
-        Key(level + 1, "names");
-        List(level + 1, table.names);
-        Key(level + 1, "values", true);
-        List(level + 1, table.values);
-        out += '\n';
-        Indent(level);
-        out += '}';
-    }
-
-    std::string out;
-};
+    out.append("\n    }");
+}
 
 class JsonRenderer : public Renderer {
 public:
-    tRenderedCall Render(const tCallResult& call) const override {
-        tRenderedCall rendered;
-        rendered.pages = CallText().Make(call);
-        return rendered;
+    void Render(const tCallResult& call, tRenderedCall& into) const override {
+        into.pages.clear();
+        AppendCall(into.pages, call);
     }
 
     // The document's head waits for the first call: a trace that fails before it leaves the output empty.

@@ -5,16 +5,48 @@
 #include "viewer/output/Renderers.h"
 
 namespace kivo::viewer {
+namespace {
+
+// Pieces are gathered up to a block this large, which goes to the file in one write, past the C library's
+// own buffer.
+constexpr std::size_t kBlock = 256 * 1024;
+
+[[noreturn]] void Fault() { throw WriteError("cannot write the output: " + std::string(std::strerror(errno))); }
+
+}  // namespace
+
+Output::~Output() {
+    if (!held.empty()) std::fwrite(held.data(), 1, held.size(), file);
+}
 
 void Output::Write(std::string_view bytes) {
-    if (bytes.empty()) return;
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
-        throw WriteError("cannot write the output: " + std::string(std::strerror(errno)));
+    if (held.size() + bytes.size() < kBlock) {
+        if (held.capacity() < kBlock) held.reserve(kBlock);
+        held.append(bytes);
+        return;
+    }
+    PutHeld();
+    if (bytes.size() >= kBlock) {
+        Put(bytes);
+    } else {
+        held.append(bytes);
     }
 }
 
 void Output::Flush() {
-    if (std::fflush(file) != 0) throw WriteError("cannot write the output: " + std::string(std::strerror(errno)));
+    PutHeld();
+    if (std::fflush(file) != 0) Fault();
+}
+
+void Output::Put(std::string_view bytes) {
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) Fault();
+}
+
+// What could not be written is not tried again.
+void Output::PutHeld() {
+    const bool written = held.empty() || std::fwrite(held.data(), 1, held.size(), file) == held.size();
+    held.clear();
+    if (!written) Fault();
 }
 
 }  // namespace kivo::viewer

@@ -19,15 +19,23 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Where the output goes: written as it comes, through the C library's buffer.
+// Where the output goes. The pieces are gathered and handed to the file a large block at a time, so that
+// a call costs no write of its own; Flush hands on all that is held.
 class Output {
 public:
     explicit Output(std::FILE* file) : file(file) {}
+    Output(const Output&) = delete;
+    Output& operator=(const Output&) = delete;
+    ~Output();                           // hands on what is held, as the C library does at exit
     void Write(std::string_view bytes);  // throws WriteError
     void Flush();                        // throws WriteError
 
 private:
+    void Put(std::string_view bytes);  // throws WriteError
+    void PutHeld();                    // throws WriteError
+
     std::FILE* file;
+    std::string held;
 };
 
 // One call as its renderer shows it: the call list's line and the call's pages. The forms that show each call
@@ -45,7 +53,9 @@ struct tRenderedCall {
 class Renderer {
 public:
     virtual ~Renderer() = default;
-    virtual tRenderedCall Render(const tCallResult& call) const = 0;
+    // into is new, or holds a call rendered by the same renderer before: each part that the renderer uses is
+    // written anew, into the buffers it has already.
+    virtual void Render(const tCallResult& call, tRenderedCall& into) const = 0;
     virtual void Begin(Output& out) = 0;
     virtual void Write(tRenderedCall&& call, Output& out) = 0;
     // After the last call; also after a fault, when complete is false.

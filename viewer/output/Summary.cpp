@@ -25,7 +25,16 @@ constexpr std::size_t kCountWidth = 7;
 }  // namespace
 
 tSummaryEntry SummaryEntry(const tCallResult& call) {
-    return tSummaryEntry{call.name, call.error, StatusText(call), call.statusDescription};
+    tSummaryEntry entry;
+    SummaryEntry(call, entry);
+    return entry;
+}
+
+void SummaryEntry(const tCallResult& call, tSummaryEntry& into) {
+    into.name = call.name;
+    into.error = call.error;
+    into.status = StatusText(call);
+    into.description = call.statusDescription;
 }
 
 void Summary::Add(const tSummaryEntry& call) {

@@ -20,6 +20,8 @@ struct tSummaryEntry {
 };
 
 tSummaryEntry SummaryEntry(const tCallResult& call);
+// The same into an entry whose buffers are reused.
+void SummaryEntry(const tCallResult& call, tSummaryEntry& into);
 
 class Summary {
 public:

@@ -11,11 +11,7 @@ class SummaryRenderer : public Renderer {
 public:
     explicit SummaryRenderer(bool json) : json(json) {}
 
-    tRenderedCall Render(const tCallResult& call) const override {
-        tRenderedCall rendered;
-        rendered.counted = SummaryEntry(call);
-        return rendered;
-    }
+    void Render(const tCallResult& call, tRenderedCall& into) const override { SummaryEntry(call, into.counted); }
     void Begin(Output&) override {}
     void Write(tRenderedCall&& call, Output&) override {
         summary.Add(call.counted);

@@ -14,6 +14,8 @@ std::size_t DisplayWidth(const std::string& text);
 // are shown as "^X" ("^[" for ESC, "^?" for DEL), the C1 controls U+0080 to U+009F as "<U+009B>".
 void AppendVisible(std::string& out, const std::string& text);
 std::string Visible(const std::string& text);
+// DisplayWidth(Visible(text)), without making the visible form.
+std::size_t VisibleWidth(const std::string& text);
 
 // A text as a JSON string, quotes included; the control characters, DEL and the C1 controls escaped, so
 // that the document is safe on a terminal too. forPage: '<' escaped too, so that the text cannot end or

@@ -24,18 +24,16 @@ void Pad(std::string& out, std::size_t width, std::size_t to) {
     if (width < to) out.append(to - width, ' ');
 }
 
-// One call's line of the call list and its pages, as text.
+// One call's line of the call list and its pages, as text, into the rendered call's buffers.
 class CallText {
 public:
-    explicit CallText(const tTextOptions& options) : options(options) {}
+    CallText(const tTextOptions& options, tRenderedCall& into) : options(options), list(into.list), pages(into.pages) {}
 
-    tRenderedCall Make(const tCallResult& call) {
+    void Make(const tCallResult& call) {
+        list.clear();
+        pages.clear();
         AddListLine(call);
         AddPages(call);
-        tRenderedCall rendered;
-        rendered.list = std::move(list);
-        rendered.pages = std::move(pages);
-        return rendered;
     }
 
 private:
@@ -65,17 +63,16 @@ private:
         pages += heading;
         pages += '\n';
         std::size_t widest = 0;
-        std::vector<std::string> names;
-        for (const std::string& name : table.names) {
-            names.push_back(Visible(name));
-            widest = std::max(widest, DisplayWidth(names.back()));
-        }
+        for (const std::string& name : table.names) widest = std::max(widest, VisibleWidth(name));
         const std::size_t rows = std::max(table.names.size(), table.values.size());
         for (std::size_t i = 0; i < rows; ++i) {
             pages += "    ";
-            const std::string name = i < names.size() ? names[i] : std::string();
-            pages += name;
-            Pad(pages, DisplayWidth(name), widest + 2);
+            std::size_t width = 0;
+            if (i < table.names.size()) {
+                AppendVisible(pages, table.names[i]);
+                width = VisibleWidth(table.names[i]);
+            }
+            Pad(pages, width, widest + 2);
             if (i < table.values.size()) AppendVisible(pages, table.values[i]);
             pages += '\n';
         }
@@ -94,7 +91,9 @@ private:
     }
 
     void AddPages(const tCallResult& call) {
-        pages += "\nCall " + std::to_string(call.number) + ": ";
+        pages += "\nCall ";
+        pages += std::to_string(call.number);
+        pages += ": ";
         AppendVisible(pages, call.title);
         pages += '\n';
         pages += "  Pages\n";
@@ -131,9 +130,9 @@ private:
         }
     }
 
-    tTextOptions options;
-    std::string list;
-    std::string pages;
+    const tTextOptions& options;
+    std::string& list;
+    std::string& pages;
 };
 
 // Text held for later: in memory while it is small, then in a temporary file, so that the memory taken does
@@ -218,7 +217,7 @@ class TextRenderer : public Renderer {
 public:
     explicit TextRenderer(const tTextOptions& options) : options(options) {}
 
-    tRenderedCall Render(const tCallResult& call) const override { return CallText(options).Make(call); }
+    void Render(const tCallResult& call, tRenderedCall& into) const override { CallText(options, into).Make(call); }
 
     void Begin(Output&) override {}
 

@@ -16,7 +16,30 @@ namespace kivo::viewer {
 
 namespace {
 
-bool Empty(const tBatch& batch) { return batch.texts.empty() && batch.calls.empty() && !batch.fault; }
+bool Empty(const tBatch& batch) { return batch.size == 0 && !batch.fault; }
+
+// A buffer this large is given back rather than kept for the next batch: one long call must not hold its
+// memory for the rest of the session.
+constexpr std::size_t kKeptBytes = 64 * 1024;
+
+void Trim(std::string& text) {
+    if (text.capacity() > kKeptBytes) std::string().swap(text);
+}
+
+// The list that was given back last, or a new one.
+template <typename T>
+std::vector<T> Take(std::vector<std::vector<T>>& spare) {
+    if (spare.empty()) return {};
+    std::vector<T> taken = std::move(spare.back());
+    spare.pop_back();
+    return taken;
+}
+
+// Never more than were in use at once, which the room kept for them holds: giving back takes no memory.
+template <typename T>
+void GiveBack(std::vector<std::vector<T>>& spare, std::vector<T>& list) {
+    if (list.capacity() != 0 && spare.size() < spare.capacity()) spare.push_back(std::move(list));
+}
 
 // The C library gives each thread a heap of its own, up to eight per core, and each keeps what its thread
 // freed: more jobs than cores would add heaps, not speed. At most one per core: threads beyond the cores
@@ -36,7 +59,14 @@ unsigned DefaultJobs() {
 
 Pipeline::Pipeline(tPipelineStages stages, unsigned jobs)
     : stages(std::move(stages)), jobs(jobs == 0 ? 1 : jobs),
-      window(4 * static_cast<std::size_t>(std::min(this->jobs, DefaultJobs()))) {}
+      // Two batches for each core, one being worked on and one waiting, keep every core busy; more only
+      // hold the calls' memory. Two more for the writer and the reader of a single job.
+      window(2 * static_cast<std::size_t>(std::min(this->jobs, DefaultJobs())) + 2) {
+    // The open batch and those queued, at most.
+    spareTexts.reserve(window + 1);
+    spareCalls.reserve(window + 1);
+    spareRendered.reserve(window + 1);
+}
 
 Pipeline::~Pipeline() { Close(); }
 
@@ -46,23 +76,21 @@ bool Pipeline::Add(tCallText&& text) {
     try {
         if (jobs == 1) {
             if (!readerDecoder) readerDecoder = stages.makeDecoder();
-            tTraceCall& call = open.calls.emplace_back();
-            try {
-                readerDecoder(text, call);
-            } catch (...) {
-                open.calls.pop_back();  // only the calls before it are shown
-                throw;
-            }
+            if (open.calls.size() == open.size) open.calls.emplace_back();
+            readerDecoder(text, open.calls[open.size]);  // a call that fails is not counted
         } else {
-            open.texts.push_back(std::move(text));
+            if (open.texts.size() == open.size) open.texts.emplace_back();
+            // The reader reads the next call into the buffer that the slot held.
+            std::swap(open.texts[open.size], text);
         }
+        ++open.size;
     } catch (...) {
         // The calls before it are shown first.
         open.fault = std::current_exception();
         Submit();
         return false;
     }
-    return open.texts.size() + open.calls.size() < kBatchCalls || Submit();
+    return open.size < kBatchCalls || Submit();
 }
 
 bool Pipeline::Submit() {
@@ -91,6 +119,8 @@ bool Pipeline::Submit() {
     }
     ++queued;
     open = tBatch();
+    open.texts = Take(spareTexts);
+    open.calls = Take(spareCalls);
     toWorkers.notify_one();
     return true;
 }
@@ -147,6 +177,9 @@ void Pipeline::Close() {
     for (std::thread& thread : threads) thread.join();
     threads.clear();
     batches.clear();
+    spareTexts.clear();
+    spareCalls.clear();
+    spareRendered.clear();
 }
 
 void Pipeline::Work() {
@@ -159,9 +192,14 @@ void Pipeline::Work() {
         if (stopping || taken == queued) return;
         // The queue keeps its batches in place while others join and leave it.
         tBatch& work = At(taken++);
+        work.rendered = Take(spareRendered);
         lock.unlock();
         Render(work, decode, traced);
+        for (tCallText& text : work.texts) Trim(text.json);
         lock.lock();
+        // The reader's buffers go back to it as soon as they are read.
+        GiveBack(spareTexts, work.texts);
+        GiveBack(spareCalls, work.calls);
         work.done = true;
         if (&work == &batches.front()) toWriter.notify_one();
     }
@@ -169,23 +207,21 @@ void Pipeline::Work() {
 
 // A fault of the reader's check stays the batch's fault unless an earlier call fails here.
 void Pipeline::Render(tBatch& work, const tDecoder& decode, tTraceCall& traced) const {
-    const std::size_t count = work.texts.size() + work.calls.size();
     try {
-        work.rendered.reserve(count);
-        for (std::size_t i = 0; i < count; ++i) {
+        if (work.rendered.size() < work.size) work.rendered.resize(work.size);
+        for (std::size_t i = 0; i < work.size; ++i) {
             const int number = static_cast<int>(work.first + i + 1);
-            if (work.texts.empty()) {
-                work.rendered.push_back(stages.render(work.calls[i], number));
+            if (jobs == 1) {
+                stages.render(work.calls[i], number, work.rendered[i]);
             } else {
                 decode(work.texts[i], traced);
-                work.rendered.push_back(stages.render(traced, number));
+                stages.render(traced, number, work.rendered[i]);
             }
+            work.renderedSize = i + 1;
         }
     } catch (...) {
         work.fault = std::current_exception();
     }
-    std::vector<tCallText>().swap(work.texts);
-    std::vector<tTraceCall>().swap(work.calls);
 }
 
 void Pipeline::WriteInOrder() {
@@ -198,12 +234,17 @@ void Pipeline::WriteInOrder() {
             lock.unlock();
             std::exception_ptr stop = next.fault;
             try {
-                for (tRenderedCall& call : next.rendered) stages.write(std::move(call));
+                for (std::size_t i = 0; i < next.renderedSize; ++i) stages.write(std::move(next.rendered[i]));
             } catch (...) {
                 stop = std::current_exception();
             }
             unflushed = true;
+            for (tRenderedCall& call : next.rendered) {
+                Trim(call.list);
+                Trim(call.pages);
+            }
             lock.lock();
+            GiveBack(spareRendered, next.rendered);
             batches.pop_front();
             ++retired;
             toReader.notify_one();

@@ -33,9 +33,11 @@ struct tPipelineStages {
     // plug-in's work run side by side), else each worker's. A decoder checks one call's text into a call
     // whose buffers it reuses, and keeps its own from one call to the next.
     std::function<tDecoder()> makeDecoder;
-    // One checked call, numbered from 1, to what its renderer shows: on any worker, beside the others.
-    std::function<tRenderedCall(const tTraceCall&, int number)> render;
-    // The calls in the trace's order, one at a time, on the writer's thread.
+    // One checked call, numbered from 1, to what its renderer shows: on any worker, beside the others. into
+    // holds a call rendered before, whose buffers it reuses.
+    std::function<void(const tTraceCall&, int number, tRenderedCall& into)> render;
+    // The calls in the trace's order, one at a time, on the writer's thread. What it leaves of a call is
+    // rendered into again.
     std::function<void(tRenderedCall&&)> write;
     // On the writer's thread, when it has written all that is ready, before it waits for more.
     std::function<void()> flush;
@@ -50,12 +52,15 @@ struct tPipelineStages {
 };
 
 // Calls read together, between two reads of the trace: the unit of work of the pool, so that the threads
-// meet once for many calls.
+// meet once for many calls. Its lists come from batches before it, with the buffers of their elements: the
+// elements beyond its calls are kept for the batches after it.
 struct tBatch {
     std::size_t first = 0;                // the index of its first call in the trace
-    std::vector<tCallText> texts;         // calls still to be checked,
-    std::vector<tTraceCall> calls;        // or checked already
-    std::vector<tRenderedCall> rendered;  // the calls before the fault, if there is one
+    std::size_t size = 0;                 // its calls:
+    std::vector<tCallText> texts;         // still to be checked (with more than one job),
+    std::vector<tTraceCall> calls;        // or checked already (with one)
+    std::vector<tRenderedCall> rendered;  // rendered, up to the fault if there is one:
+    std::size_t renderedSize = 0;         // so many
     std::exception_ptr fault;
     bool done = false;
 };
@@ -105,6 +110,11 @@ private:
     std::condition_variable toWorkers, toWriter, toReader;
     // Queued and not yet written, in the trace's order; batch number s (from 0) is At(s).
     std::deque<tBatch> batches;
+    // Lists of batches before, for the next ones: the texts (or checked calls) once a worker has rendered
+    // them, the rendered calls once they are written.
+    std::vector<std::vector<tCallText>> spareTexts;
+    std::vector<std::vector<tTraceCall>> spareCalls;
+    std::vector<std::vector<tRenderedCall>> spareRendered;
     std::size_t queued = 0;   // batches queued so far
     std::size_t taken = 0;    // of them taken by a worker
     std::size_t retired = 0;  // of them written and dropped

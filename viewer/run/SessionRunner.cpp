@@ -24,7 +24,9 @@ void RunSession(const Plugin& plugin, const tTraceInput& input, Renderer& render
         auto state = std::make_shared<DecodeState>();
         return tDecoder([state](const tCallText& text, tTraceCall& into) { DecodeCall(text, into, *state); });
     };
-    stages.render = [&](const tTraceCall& traced, int number) { return renderer.Render(RunCall(entries, traced, number)); };
+    stages.render = [&](const tTraceCall& traced, int number, tRenderedCall& into) {
+        renderer.Render(RunCall(entries, traced, number), into);
+    };
     stages.write = [&](tRenderedCall&& call) {
         renderer.Write(std::move(call), out);
         if (progress) progress(++written);

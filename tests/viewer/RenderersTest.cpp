@@ -1,0 +1,97 @@
+// The renderers render each call into a rendered call that held another one before: what they show of a
+// call is the same as in a new one, whatever came before it.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "viewer/CallFilter.h"
+#include "viewer/output/Renderers.h"
+
+namespace {
+
+using kivo::viewer::Renderer;
+using kivo::viewer::tCallResult;
+using kivo::viewer::tRenderedCall;
+
+// A call with every page, failing, with a buffer that the plug-in gave no listing.
+tCallResult Full() {
+    tCallResult call;
+    call.number = 3;
+    call.name = "acqReadBytes";
+    call.color = 0x0000FF;
+    call.error = true;
+    call.description = "acqReadBytes(0x5E551000, \"rack0/in2\", 16) -> (-1017)";
+    call.statusColumn = "-1017";
+    call.title = "acqReadBytes: C Interface";
+    call.pages = {"C:/QoKivo/PropPagesGeneral.vxb/General.vi", "C:/QoKivo/PropPagesDaq.vxb/Daq_Input.vi",
+                  "C:/QoKivo/PropPagesDaq.vxb/Daq_Output.vi", "C:/QoKivo/PropPagesDaq.vxb/Daq_Buffer.vi"};
+    call.hasInputPage = true;
+    call.input = {{"session", "channel", "size"}, {"0x5E551000", "\"rack0/in2\"", "16"}};
+    call.hasOutputPage = true;
+    call.output = {{"data"}, {"{1,2,3,...}"}};
+    call.status = "-1017";
+    call.statusDescription = "The value is not allowed for this property.";
+    call.hasBufferPage = true;
+    call.bufferNames = {"data", "extra"};
+    call.buffers = {{"data", {"00000000:  01 02 03", "00000003:  04 05 06"}}};
+    return call;
+}
+
+// A call without records: no pages, no status, no description.
+tCallResult Bare() {
+    tCallResult call;
+    call.number = 4;
+    call.name = "acqClose";
+    return call;
+}
+
+void ExpectSame(const tRenderedCall& reused, const tRenderedCall& fresh) {
+    ASSERT_EQ(reused.shown, fresh.shown);
+    if (!fresh.shown) return;  // nothing of it is written
+    EXPECT_EQ(reused.list, fresh.list);
+    EXPECT_EQ(reused.pages, fresh.pages);
+    EXPECT_EQ(reused.pageNames, fresh.pageNames);
+    EXPECT_EQ(reused.counted.name, fresh.counted.name);
+    EXPECT_EQ(reused.counted.error, fresh.counted.error);
+    EXPECT_EQ(reused.counted.status, fresh.counted.status);
+    EXPECT_EQ(reused.counted.description, fresh.counted.description);
+}
+
+TEST(Renderers, RenderACallIntoOneThatHeldAnotherAsIntoANewOne) {
+    const std::unique_ptr<Renderer> json = kivo::viewer::MakeJsonRenderer();
+    kivo::viewer::tCallFilter errors;
+    errors.errors = true;
+    const kivo::viewer::FilteringRenderer failing(errors, *json);
+    struct tCase {
+        const char* what;
+        std::unique_ptr<Renderer> owned;
+        const Renderer* renderer;
+    } cases[] = {
+        {"text", kivo::viewer::MakeTextRenderer({false}), nullptr},
+        {"text in colour", kivo::viewer::MakeTextRenderer({true}), nullptr},
+        {"json", kivo::viewer::MakeJsonRenderer(), nullptr},
+        {"html", kivo::viewer::MakeHtmlRenderer("session.json"), nullptr},
+        {"html summary", kivo::viewer::MakeHtmlRenderer("session.json", true), nullptr},
+        {"summary", kivo::viewer::MakeSummaryRenderer("text"), nullptr},
+        {"summary json", kivo::viewer::MakeSummaryRenderer("json"), nullptr},
+        {"json of the failing calls", nullptr, &failing},
+    };
+    for (const tCase& c : cases) {
+        const Renderer& renderer = c.owned ? *c.owned : *c.renderer;
+        for (const bool fullFirst : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (fullFirst ? ": the full call, then the bare one" : ": the bare call, then the full one"));
+            const tCallResult before = fullFirst ? Full() : Bare();
+            const tCallResult call = fullFirst ? Bare() : Full();
+            tRenderedCall reused;
+            renderer.Render(before, reused);
+            renderer.Render(call, reused);
+            tRenderedCall fresh;
+            renderer.Render(call, fresh);
+            ExpectSame(reused, fresh);
+        }
+    }
+}
+
+}  // namespace
