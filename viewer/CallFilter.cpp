@@ -131,7 +131,7 @@ bool tCallFilter::Accepts(const tCallResult& call) const {
     if (status && StatusText(call) != *status) return false;
     if (find) {
         const std::string& text = *find;
-        const bool found = Contains(call.description, text) || AnyContains(call.input.values, text) ||
+        const bool found = Contains(ListedDescription(call), text) || AnyContains(call.input.values, text) ||
                            AnyContains(call.output.values, text) || Contains(call.statusDescription, text);
         if (!found) return false;
     }

@@ -116,6 +116,17 @@ TEST(CallFilter, AStatusIsADecimalNumberAsThePageShowsIt) {
     }
 }
 
+TEST(CallFilter, TextIsFoundInTheNameThatTheListShowsForACallWithoutRecords) {
+    tCallResult bare;  // the plug-in gives a call without records no description
+    bare.number = 1;
+    bare.name = "acqShutdown";
+    tCallFilter filter;
+    filter.find = "Shutdown";
+    EXPECT_TRUE(filter.Accepts(bare)) << "the list shows the name in the description column";
+    filter.find = "Session";
+    EXPECT_FALSE(filter.Accepts(bare));
+}
+
 TEST(CallFilter, EachConditionAndTheirCombination) {
     std::vector<tCallResult> calls = {
         Call(1, "acqOpenSession", false, "0"),

@@ -218,6 +218,7 @@ def main():
             "ampersand": (ampersand, ""),
             "marked": (marked, ""),
             "bare": (bare, ""),
+            "bare-find": (bare, "#find=CloseSession"),
             "huge-scroll": (huge_scroll, ""),
             "huge-keys": (huge_keys, ""),
             "acq": (acq, ""),
@@ -286,6 +287,8 @@ def main():
         check(seen is not None and 100000 in seen["shown"], "huge-keys: the last call by the keyboard %r" % seen)
         check([row["text"] for row in results["bare"][0]] == ["1acqCloseSession"],
               "bare: the line of a call without records reads %r" % [row["text"] for row in results["bare"][0]])
+        check(numbers("bare-find") == [1], "bare-find: the text box finds the name that the line shows: %s"
+              % numbers("bare-find"))
 
         # The whole small session, its summary and its colours.
         rows, texts, hidden, _ = results["acq"]

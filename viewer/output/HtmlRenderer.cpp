@@ -82,9 +82,9 @@ void AppendTable(std::string& out, bool present, const tNameValueTable& table) {
     out += ']';
 }
 
-// A call's line of the page's data: [number, name, colour, error, description, status column, title, page list,
-// input, output, status, status description, buffers], where the page list is a number into the table of
-// page lists that follows the calls. Render makes the parts before and after that number.
+// A call's line of the page's data: [number, name, colour, error, description as the list shows it, status
+// column, title, page list, input, output, status, status description, buffers], where the page list is a
+// number into the table of page lists that follows the calls. Render makes the parts before and after that number.
 void AppendCallHead(std::string& out, const tCallResult& call) {
     out += std::to_string(call.number);
     out += ',';
@@ -92,7 +92,7 @@ void AppendCallHead(std::string& out, const tCallResult& call) {
     out += ',';
     out += std::to_string(call.color);
     out += call.error ? ",1," : ",0,";
-    AppendJsonString(out, call.description, true);
+    AppendJsonString(out, ListedDescription(call), true);
     out += ',';
     AppendJsonString(out, call.statusColumn, true);
     out += ',';

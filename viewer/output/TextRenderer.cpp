@@ -49,7 +49,7 @@ private:
                     ';' + std::to_string((call.color >> 16) & 0xFF) + 'm';
         }
         // A call without records has no description: the host's list then shows the function's name.
-        AppendVisible(list, call.description.empty() ? call.name : call.description);
+        AppendVisible(list, ListedDescription(call));
         if (!call.statusColumn.empty()) {
             list += "  = ";
             AppendVisible(list, call.statusColumn);

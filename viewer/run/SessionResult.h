@@ -38,4 +38,10 @@ struct tCallResult {
     std::vector<tBufferListing> buffers;
 };
 
+// What the call list shows in the description column: the plug-in's description, or, for a call without
+// records, which the plug-in leaves without one, the function's name. Filters search what the list shows.
+inline const std::string& ListedDescription(const tCallResult& call) {
+    return call.description.empty() ? call.name : call.description;
+}
+
 }  // namespace kivo::viewer
