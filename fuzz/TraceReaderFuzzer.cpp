@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "fuzz/FuzzInput.h"
+#include "viewer/input/CallDecoder.h"
 #include "viewer/input/TraceReader.h"
 
 namespace {

@@ -20,6 +20,7 @@
 #include "viewer/FileNames.h"
 #include "viewer/Utf8.h"
 #include "viewer/input/FileInput.h"
+#include "viewer/input/CallDecoder.h"
 #include "viewer/input/TraceReader.h"
 #include "viewer/load/DatabasePreload.h"
 #include "viewer/load/PluginLoader.h"

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "viewer/input/CallDecoder.h"
 #include "viewer/input/TraceReader.h"
 
 using kivo::viewer::ParseTrace;

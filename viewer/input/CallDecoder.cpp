@@ -362,9 +362,6 @@ private:
     long long callIndex = -1;  // the call being read, for messages
 };
 
-const tWhere kRoot;
-const tWhere kCalls = Field(kRoot, "calls");
-
 }  // namespace
 
 struct DecodeState::tParser {
@@ -391,7 +388,7 @@ DecodeState::~DecodeState() = default;
 void DecodeCall(const tCallText& text, tTraceCall& call, DecodeState& state) {
     tDocument& document = state.parser->Fresh();
     ParseCopy(document, state.parser->copy, text.json, tPlace{text.line, text.column});
-    Checker(static_cast<long long>(text.index)).ReadCall(document, Element(kCalls, text.index), call);
+    Checker(static_cast<long long>(text.index)).ReadCall(document, Element(kTraceCalls, text.index), call);
 }
 
 tTraceCall DecodeCall(const tCallText& text) {
@@ -406,17 +403,12 @@ void ParseCallJson(const tCallText& text, DecodeState& state) {
     ParseCopy(document, state.parser->copy, text.json, tPlace{text.line, text.column});
 }
 
-void ParseCallJson(const tCallText& text) {
-    DecodeState state;
-    ParseCallJson(text, state);
-}
-
 tStatusTable DecodeStatusTable(const std::string& json, tPlace start) {
     tPool pool;
     tDocument document(&pool);
     Parse(document, json, start);
     tStatusTable table;
-    Checker().ReadStatusDescriptions(document, Field(kRoot, "statusDescriptions"), table);
+    Checker().ReadStatusDescriptions(document, Field(kTraceRoot, "statusDescriptions"), table);
     return table;
 }
 

@@ -27,9 +27,13 @@ struct tWhere {
     bool quoted = false;   // a key that is data (a status code), shown in quotes
 };
 
-inline tWhere Field(const tWhere& parent, std::string_view key) { return tWhere{&parent, key, 0, true, false}; }
-inline tWhere Element(const tWhere& parent, std::size_t index) { return tWhere{&parent, {}, index, false, false}; }
-inline tWhere StatusKey(const tWhere& parent, std::string_view key) { return tWhere{&parent, key, 0, true, true}; }
+constexpr tWhere Field(const tWhere& parent, std::string_view key) { return tWhere{&parent, key, 0, true, false}; }
+constexpr tWhere Element(const tWhere& parent, std::size_t index) { return tWhere{&parent, {}, index, false, false}; }
+constexpr tWhere StatusKey(const tWhere& parent, std::string_view key) { return tWhere{&parent, key, 0, true, true}; }
+
+// The trace's document and its call list: where every path in a message starts.
+inline constexpr tWhere kTraceRoot{};
+inline constexpr tWhere kTraceCalls = Field(kTraceRoot, "calls");
 
 // A field that cannot mean what it says: "call N: PATH: what" (callIndex from 0; negative outside the
 // calls), or "the trace: what" for the document itself.

@@ -1,5 +1,6 @@
 // A trace held whole in text, as the reader's input and through the splitter and the decoder, for the tests
 // and the fuzz target.
+#include "viewer/input/CallDecoder.h"
 #include "viewer/input/TraceReader.h"
 
 #include <algorithm>

@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -58,37 +57,7 @@ struct tReadStats {
 void ReadTrace(const tTraceInput& input, const tTraceHandler& handler);
 void ReadTrace(const tTraceInput& input, const tTraceHandler& handler, tReadStats& stats);
 
-class DecodeState;
-
-// One call's text, checked, into the trace model; throws TraceError with the call's number and path, or the
-// line and column in the file. Safe to call from several threads at once.
-tTraceCall DecodeCall(const tCallText& text);
-
-// The same into call, reusing its buffers and the parser's (one state per thread). On a fault call is left
-// in some valid state.
-void DecodeCall(const tCallText& text, tTraceCall& call, DecodeState& state);
-
-// Only parses a call's JSON text, keeping nothing (the yardstick for the viewer's own work).
-void ParseCallJson(const tCallText& text);
-void ParseCallJson(const tCallText& text, DecodeState& state);
-
-// A decoder's buffers, kept from one call to the next by the thread that decodes them. Not shared between
-// threads.
-class DecodeState {
-public:
-    DecodeState();
-    ~DecodeState();
-    DecodeState(const DecodeState&) = delete;
-    DecodeState& operator=(const DecodeState&) = delete;
-
-private:
-    friend void DecodeCall(const tCallText& text, tTraceCall& call, DecodeState& state);
-    friend void ParseCallJson(const tCallText& text, DecodeState& state);
-    struct tParser;
-    std::unique_ptr<tParser> parser;
-};
-
-// A whole trace held in text, read with the functions above; throws TraceError.
+// A whole trace held in text, read with the splitter and the decoder (CallDecoder.h); throws TraceError.
 tTrace ParseTrace(std::string_view text);
 
 }  // namespace kivo::viewer

@@ -94,9 +94,6 @@ constexpr bool BeginsValue(int c) {
     return c == '{' || c == '[' || c == '"' || c == '-' || (c >= '0' && c <= '9') || c == 't' || c == 'f' || c == 'n';
 }
 
-const tWhere kRoot;
-const tWhere kCalls = Field(kRoot, "calls");
-
 // The longest field name of the top level that is kept: longer ones are no name the trace has.
 constexpr std::size_t kNameLimit = 256;
 
@@ -119,7 +116,7 @@ public:
             }
         }
         int c = SkipBlanks();
-        if (c != '{') return NotThere(c, kRoot, "expected an object");
+        if (c != '{') return NotThere(c, kTraceRoot, "expected an object");
         ++pos;
         c = SkipBlanks();
         if (c == '}') {
@@ -131,19 +128,19 @@ public:
                 std::string name;
                 const tCut cut = Cut(name, kNameLimit);
                 if (cut == kStopped) return false;
-                if (name.size() > kNameLimit) FailField(-1, Field(kRoot, name), "unknown field");
+                if (name.size() > kNameLimit) FailField(-1, Field(kTraceRoot, name), "unknown field");
                 name = DecodeFieldName(name, at);
                 c = SkipBlanks();
                 if (c != ':') return Syntax(c, tSyntax::kColon);
                 ++pos;
                 c = SkipBlanks();
                 if (name == "calls") {
-                    if (callsGiven) FailField(-1, kCalls, "given twice");
+                    if (callsGiven) FailField(-1, kTraceCalls, "given twice");
                     callsGiven = true;
-                    if (c != '[') return NotThere(c, kCalls, "expected an array");
+                    if (c != '[') return NotThere(c, kTraceCalls, "expected an array");
                     if (!Calls()) return false;
                 } else if (name == "statusDescriptions") {
-                    const tWhere where = Field(kRoot, name);
+                    const tWhere where = Field(kTraceRoot, name);
                     // The calls are shown as they are read: the table they use must be known before them.
                     if (callsGiven) FailField(-1, where, "expected before \"calls\"");
                     if (tableGiven) FailField(-1, where, "given twice");
@@ -151,7 +148,7 @@ public:
                     if (c != '{') return NotThere(c, where, "expected an object");
                     if (!StatusTable()) return false;
                 } else {
-                    FailField(-1, Field(kRoot, name), "unknown field");
+                    FailField(-1, Field(kTraceRoot, name), "unknown field");
                 }
                 c = SkipBlanks();
                 if (c == '}') {
@@ -163,7 +160,7 @@ public:
                 c = SkipBlanks();
             }
         }
-        if (!callsGiven) FailField(-1, kCalls, "required field is missing");
+        if (!callsGiven) FailField(-1, kTraceCalls, "required field is missing");
         c = SkipBlanks();
         if (c >= 0) Syntax(c, tSyntax::kAfterEnd);
         return !stopped;
@@ -352,7 +349,9 @@ private:
         // The handler may leave a buffer of its own in the text: the next call is read into it.
         tCallText call;
         for (std::size_t index = 0;; ++index) {
-            if (c != '{') return NotThere(c, Element(kCalls, index), "expected an object", static_cast<long long>(index));
+            if (c != '{') {
+                return NotThere(c, Element(kTraceCalls, index), "expected an object", static_cast<long long>(index));
+            }
             call.index = index;
             const tPlace at = Here();
             call.line = at.line;

@@ -8,6 +8,7 @@
 
 #include "host/CKivoUtility.h"
 #include "viewer/Utf8.h"
+#include "viewer/input/CallDecoder.h"
 #include "viewer/run/CallDriver.h"
 
 namespace kivo::viewer {
