@@ -117,7 +117,6 @@ bool Pipeline::Submit() {
         open = tBatch();
         return false;
     }
-    ++queued;
     open = tBatch();
     open.texts = Take(spareTexts);
     open.calls = Take(spareCalls);
@@ -188,8 +187,8 @@ void Pipeline::Work() {
     tTraceCall traced;
     std::unique_lock<std::mutex> lock(guard);
     for (;;) {
-        toWorkers.wait(lock, [&] { return taken < queued || closed || stopping; });
-        if (stopping || taken == queued) return;
+        toWorkers.wait(lock, [&] { return taken < Queued() || closed || stopping; });
+        if (stopping || taken == Queued()) return;
         // The queue keeps its batches in place while others join and leave it.
         tBatch& work = At(taken++);
         work.rendered = Take(spareRendered);

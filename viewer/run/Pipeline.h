@@ -98,6 +98,7 @@ private:
     void WriteInOrder();
     void StopAt(std::exception_ptr stop, std::unique_lock<std::mutex>& lock);
     tBatch& At(std::size_t sequence) { return batches[sequence - retired]; }
+    std::size_t Queued() const { return retired + batches.size(); }  // batches queued so far
 
     const tPipelineStages stages;
     const unsigned jobs;
@@ -115,9 +116,8 @@ private:
     std::vector<std::vector<tCallText>> spareTexts;
     std::vector<std::vector<tTraceCall>> spareCalls;
     std::vector<std::vector<tRenderedCall>> spareRendered;
-    std::size_t queued = 0;   // batches queued so far
-    std::size_t taken = 0;    // of them taken by a worker
-    std::size_t retired = 0;  // of them written and dropped
+    std::size_t taken = 0;    // of the batches queued, those taken by a worker
+    std::size_t retired = 0;  // and those written and dropped
     std::vector<std::thread> threads;
     bool closed = false;
     bool stopping = false;
