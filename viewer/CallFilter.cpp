@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "viewer/Utf8Sequence.h"
+
 namespace kivo::viewer {
 namespace {
 
@@ -24,20 +26,11 @@ std::u32string Characters(const std::string& text) {
     std::u32string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const std::size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3
-                                 : (lead & 0xF8) == 0xF0 ? 4 : 0;
-        bool whole = length != 0 && i + length <= text.size();
-        for (std::size_t k = 1; whole && k < length; ++k) whole = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
-        if (!whole) {
-            out += static_cast<char32_t>(0x110000 + lead);  // no character: it matches only the same byte
-            ++i;
-            continue;
-        }
-        char32_t c = length == 1 ? lead : length == 2 ? (lead & 0x1F) : length == 3 ? (lead & 0x0F) : (lead & 0x07);
-        for (std::size_t k = 1; k < length; ++k) c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-        out += c;
-        i += length;
+        const std::size_t start = i;
+        const char32_t point = NextCodePoint(text, i);
+        // No character: it matches only the same byte.
+        const auto byte = static_cast<unsigned char>(text[start]);
+        out += point == kNoCharacter ? static_cast<char32_t>(0x110000 + byte) : point;
     }
     return out;
 }

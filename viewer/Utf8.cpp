@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "compat/Win32Api.h"
+#include "viewer/Utf8Sequence.h"
 
 namespace kivo::viewer {
 namespace {
@@ -44,37 +45,6 @@ void AppendUtf8(std::string& out, char32_t point) {
         out += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (point & 0x3F));
     }
-}
-
-// The code point of the well-formed UTF-8 sequence at text[i], advancing i past it; at a byte that starts
-// no such sequence, advances by that byte and answers kNoCharacter.
-constexpr char32_t kNoCharacter = 0xFFFFFFFF;
-
-char32_t NextCodePoint(std::string_view text, std::size_t& i) {
-    const auto lead = static_cast<unsigned char>(text[i++]);
-    if (lead < 0x80) return lead;
-    std::size_t more;  // continuation bytes
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        more = 1;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        more = 2;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        more = 3;
-    } else {
-        return kNoCharacter;
-    }
-    constexpr char32_t kLowest[] = {0, 0x80, 0x800, 0x10000};  // below it, a form is overlong
-    char32_t point = lead & (0x7F >> (more + 1));
-    if (text.size() - i < more) return kNoCharacter;
-    for (std::size_t k = 0; k < more; ++k) {
-        const auto next = static_cast<unsigned char>(text[i + k]);
-        if ((next & 0xC0) != 0x80) return kNoCharacter;
-        point = (point << 6) | (next & 0x3F);
-    }
-    // Overlong forms, surrogates and points above U+10FFFF are no characters.
-    if (point < kLowest[more] || (point >= 0xD800 && point <= 0xDFFF) || point > 0x10FFFF) return kNoCharacter;
-    i += more;
-    return point;
 }
 
 // UTF-8 to UTF-16; a byte that is part of no well-formed sequence becomes U+FFFD, which no ANSI code page

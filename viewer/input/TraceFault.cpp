@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "viewer/Utf8Sequence.h"
+
 namespace kivo::viewer {
 namespace {
 
@@ -13,30 +15,9 @@ constexpr std::size_t kNameBytes = 40;
 // The length of the UTF-8 sequence at text[i], or 0 when the bytes there are not one (or are a control
 // character of the second range, which a terminal may act on).
 std::size_t SequenceAt(std::string_view text, std::size_t i) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char lead = byte(i);
-    std::size_t length = 0;
-    unsigned char low = 0x80, high = 0xBF;  // the range of the byte after the lead
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        if (lead == 0xC2) low = 0xA0;  // U+0080 to U+009F are controls
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;  // no surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;
-    } else {
-        return 0;
-    }
-    if (i + length > text.size()) return 0;
-    if (byte(i + 1) < low || byte(i + 1) > high) return 0;
-    for (std::size_t k = 2; k < length; ++k) {
-        if (byte(i + k) < 0x80 || byte(i + k) > 0xBF) return 0;
-    }
-    return length;
+    const std::size_t start = i;
+    const char32_t point = NextCodePoint(text, i);
+    return point == kNoCharacter || (point >= 0x80 && point < 0xA0) ? 0 : i - start;
 }
 
 // Appends text with every byte a terminal could act on written as an escape: \n, \r, \t, else \xNN.
