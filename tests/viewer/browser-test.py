@@ -207,6 +207,16 @@ def main():
             json.dump({"calls": [{"name": "acqCloseSession"}]}, f)
         bare = page("bare.html", bare_trace)
 
+        # A trace cut short by a fault after its first call: the page shows that call and says the trace stopped.
+        cut_trace = os.path.join(work, "cut.json")
+        with open(cut_trace, "w", encoding="utf-8") as f:
+            f.write('{"calls": [{"name": "acqCloseSession"}, {"nmae": "acqOops"}]}')
+        cut = os.path.join(work, "cut.html")
+        with open(cut, "wb") as out:
+            status = subprocess.run([viewer, "--format", "html", cut_trace], stdout=out, stderr=subprocess.DEVNULL,
+                                    timeout=300).returncode
+        check(status == 2, "cut: the viewer's status for a trace cut short is %d" % status)
+
         browser = Browser(work)
         try:
             long_result = browser.load(long_page, "#name=*a*a*a*a*a*a*a*a*a*b", timeout=60)
@@ -219,6 +229,7 @@ def main():
             "marked": (marked, ""),
             "bare": (bare, ""),
             "bare-find": (bare, "#find=CloseSession"),
+            "cut": (cut, ""),
             "huge-scroll": (huge_scroll, ""),
             "huge-keys": (huge_keys, ""),
             "acq": (acq, ""),
@@ -289,6 +300,10 @@ def main():
               "bare: the line of a call without records reads %r" % [row["text"] for row in results["bare"][0]])
         check(numbers("bare-find") == [1], "bare-find: the text box finds the name that the line shows: %s"
               % numbers("bare-find"))
+        cut_summary = " ".join(results["cut"][1].get("summary", "").split())
+        check(numbers("cut") == [1] and
+              "1 calls, 0 failing (the trace stopped at a fault after these calls: the rest was not read)" in cut_summary,
+              "cut: rows %s, summary %r" % (numbers("cut"), cut_summary))
 
         # The whole small session, its summary and its colours.
         rows, texts, hidden, _ = results["acq"]

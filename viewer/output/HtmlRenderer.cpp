@@ -179,7 +179,8 @@ public:
             if (i != 0) tail += ',';
             AppendList(tail, pageLists[i]);
         }
-        tail += complete ? "],\n\"complete\":true" : "],\n\"complete\":false";
+        tail += complete ? "],\n\"complete\":true" : "],\n\"complete\":false,\n\"stoppedNote\":";
+        if (!complete) AppendJsonString(tail, kStoppedNote, true);
         tail += ",\n\"summary\":";
         tail += summary.Json(0, true);
         tail += '}';

@@ -11,6 +11,9 @@
 
 namespace kivo::viewer {
 
+// What a summary that covers only a part of the trace says after its counts, in the text and on the page.
+constexpr const char kStoppedNote[] = "(the trace stopped at a fault after these calls: the rest was not read)";
+
 // What the summary counts of one call.
 struct tSummaryEntry {
     std::string name;

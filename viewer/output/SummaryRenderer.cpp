@@ -1,11 +1,9 @@
 // The --summary output: the counts of the calls shown, written once the last call is in.
 #include "viewer/output/Renderers.h"
+#include "viewer/output/Summary.h"
 
 namespace kivo::viewer {
 namespace {
-
-// The page's words for a summary that covers only a part of the trace.
-constexpr const char kStopped[] = " (the trace stopped at a fault after these calls: the rest was not read)";
 
 class SummaryRenderer : public Renderer {
 public:
@@ -27,7 +25,7 @@ public:
             return;
         }
         std::string text = summary.Text();
-        if (!complete) text.insert(text.find('\n'), kStopped);
+        if (!complete) text.insert(text.find('\n'), std::string(" ") + kStoppedNote);
         out.Write(text);
     }
 
