@@ -620,3 +620,73 @@ TEST(TraceReader, DecodingReusesTheCallWithNothingLeft) {
     EXPECT_FALSE(call.output.has_value());
     EXPECT_TRUE(call.buffers.empty());
 }
+
+// When and where each call ran, and when the session began: kept as given, absent when not given, and a
+// call reused for the next one keeps none of them.
+TEST(TraceReader, TimesThreadsAndTheSessionStartAreKept) {
+    const tTrace trace = ParseTrace(
+        R"({"session":{"began":"2026-03-14T09:26:53.589112Z"},"calls":[)"
+        R"({"name":"a","start":0,"duration":18446744073709551615,"thread":4294967295,"process":0},)"
+        R"({"name":"b","start":250},{"name":"c"}]})");
+    ASSERT_EQ(trace.calls.size(), 3u);
+    // 2026-03-14 is day 20526 since 1970-01-01.
+    EXPECT_EQ(trace.session.began, (20526LL * 86400 + 9 * 3600 + 26 * 60 + 53) * 1000000 + 589112);
+    EXPECT_EQ(trace.calls[0].start, 0u);
+    EXPECT_EQ(trace.calls[0].duration, 18446744073709551615u);
+    EXPECT_EQ(trace.calls[0].thread, 4294967295u);
+    EXPECT_EQ(trace.calls[0].process, 0u);
+    EXPECT_EQ(trace.calls[1].start, 250u);
+    EXPECT_FALSE(trace.calls[1].duration.has_value());
+    EXPECT_FALSE(trace.calls[2].start || trace.calls[2].duration || trace.calls[2].thread || trace.calls[2].process);
+    EXPECT_FALSE(ParseTrace(R"({"calls":[]})").session.began.has_value());
+    EXPECT_FALSE(ParseTrace(R"({"session":{},"calls":[]})").session.began.has_value());
+
+    kivo::viewer::DecodeState state;
+    kivo::viewer::tTraceCall reused;
+    kivo::viewer::tCallText text{0, R"({"name":"a","start":5,"duration":6,"thread":7,"process":8})"};
+    kivo::viewer::DecodeCall(text, reused, state);
+    text.json = R"({"name":"b"})";
+    kivo::viewer::DecodeCall(text, reused, state);
+    EXPECT_FALSE(reused.start || reused.duration || reused.thread || reused.process);
+}
+
+TEST(TraceReader, TimeAndSessionFaults) {
+    struct tCase {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {R"({"calls":[{"name":"a","start":-1}]})",
+         "call 1: calls[0].start: expected an integer from 0 to 18446744073709551615"},
+        {R"({"calls":[{"name":"a","duration":1.5}]})", "call 1: calls[0].duration: expected an integer"},
+        {R"({"calls":[{"name":"a","duration":18446744073709551616}]})", "call 1: calls[0].duration: expected an integer"},
+        {R"({"calls":[{"name":"a","start":"12"}]})", "call 1: calls[0].start: expected an integer"},
+        {R"({"calls":[{"name":"a","thread":4294967296}]})",
+         "call 1: calls[0].thread: expected an integer from 0 to 4294967295"},
+        {R"({"calls":[{"name":"a","process":-3}]})",
+         "call 1: calls[0].process: expected an integer from 0 to 4294967295"},
+        {R"({"calls":[{"name":"a","thread":1,"thread":2}]})", "call 1: calls[0].thread: given twice"},
+        {R"({"calls":[],"session":{}})", "session: expected before \"calls\""},
+        {R"({"session":{},"session":{},"calls":[]})", "session: given twice"},
+        {R"({"session":[],"calls":[]})", "session: expected an object"},
+        {R"({"session":{"begun":"x"},"calls":[]})", "session.begun: unknown field"},
+        {R"({"session":{"began":7},"calls":[]})", "session.began: expected a text"},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(FaultOf(c.text), c.message);
+    }
+    // The session's start: RFC 3339 in UTC, a real date.
+    const char* kBadTime = "session.began: expected a time in UTC as RFC 3339 writes it (2026-03-14T09:26:53.589112Z)";
+    for (const char* began : {"2026-03-14 09:26:53Z", "2026-03-14T09:26:53", "2026-03-14T09:26:53+01:00",
+                              "2026-02-29T00:00:00Z", "2026-13-01T00:00:00Z", "2026-03-14T24:00:00Z",
+                              "2026-03-14T09:26:53.Z", "26-03-14T09:26:53Z", ""}) {
+        SCOPED_TRACE(began);
+        EXPECT_EQ(FaultOf(std::string(R"({"session":{"began":")") + began + R"("},"calls":[]})"), kBadTime);
+    }
+    for (const char* began : {"2028-02-29T23:59:59Z", "2026-03-14t09:26:53.5z", "2026-03-14T09:26:53+00:00",
+                              "1969-12-31T23:59:59.999999999Z"}) {
+        SCOPED_TRACE(began);
+        EXPECT_EQ(FaultOf(std::string(R"({"session":{"began":")") + began + R"("},"calls":[]})"), "");
+    }
+    EXPECT_EQ(ParseTrace(R"({"session":{"began":"1969-12-31T23:59:59.999999999Z"},"calls":[]})").session.began, -1);
+}

@@ -9,6 +9,8 @@
 #include <rapidjson/document.h>
 #include <rapidjson/error/error.h>
 
+#include "viewer/input/ClockTime.h"
+
 namespace kivo::viewer {
 namespace {
 
@@ -150,6 +152,12 @@ public:
         return static_cast<uint32_t>(Integer(value, where, 0, std::numeric_limits<uint32_t>::max()));
     }
 
+    uint64_t UInt64(const tValue& value, const tWhere& where) const {
+        if (value.IsUint64()) return value.GetUint64();
+        if (value.IsInt64()) Fail(where, "expected an integer from 0 to 18446744073709551615");
+        Fail(where, "expected an integer");
+    }
+
     bool Boolean(const tValue& value, const tWhere& where) const {
         if (!value.IsBool()) Fail(where, "expected true or false");
         return value.GetBool();
@@ -191,10 +199,26 @@ public:
         }
     }
 
+    void ReadSession(const tValue& value, const tWhere& where, tTraceSession& session) const {
+        const tValue* began;
+        Fields(value, where, {{"began", &began}});
+        session.began.reset();
+        if (began == nullptr) return;
+        const tWhere beganWhere = Field(where, "began");
+        session.began = ParseClockTime(Text(*began, beganWhere));
+        if (!session.began) Fail(beganWhere, "expected a time in UTC as RFC 3339 writes it (2026-03-14T09:26:53.589112Z)");
+    }
+
     void ReadCall(const tValue& value, const tWhere& where, tTraceCall& call) const {
-        const tValue *name, *input, *output, *buffers;
-        Fields(value, where, {{"name", &name}, {"input", &input}, {"output", &output}, {"buffers", &buffers}});
+        const tValue *name, *input, *output, *buffers, *start, *duration, *thread, *process;
+        Fields(value, where,
+               {{"name", &name}, {"input", &input}, {"output", &output}, {"buffers", &buffers}, {"start", &start},
+                {"duration", &duration}, {"thread", &thread}, {"process", &process}});
         call.name.assign(Text(Required(name, where, "name"), Field(where, "name")));
+        ReadOptional(start, where, "start", call.start);
+        ReadOptional(duration, where, "duration", call.duration);
+        ReadOptional(thread, where, "thread", call.thread);
+        ReadOptional(process, where, "process", call.process);
         ReadOptionalRecord(input, Field(where, "input"), "input", call.input);
         ReadOptionalRecord(output, Field(where, "output"), "output", call.output);
         call.buffers.clear();
@@ -209,6 +233,24 @@ public:
     }
 
 private:
+    void ReadOptional(const tValue* value, const tWhere& parent, std::string_view key,
+                      std::optional<uint64_t>& out) const {
+        if (value == nullptr) {
+            out.reset();
+        } else {
+            out = UInt64(*value, Field(parent, key));
+        }
+    }
+
+    void ReadOptional(const tValue* value, const tWhere& parent, std::string_view key,
+                      std::optional<uint32_t>& out) const {
+        if (value == nullptr) {
+            out.reset();
+        } else {
+            out = UInt32(*value, Field(parent, key));
+        }
+    }
+
     // The entry that an index of a record names must be there.
     void Entry(int32_t index, const tWhere& where, const char* side, const tTraceRecord& record) const {
         if (index < 0 || static_cast<std::size_t>(index) >= record.params.size()) {
@@ -410,6 +452,15 @@ tStatusTable DecodeStatusTable(const std::string& json, tPlace start) {
     tStatusTable table;
     Checker().ReadStatusDescriptions(document, Field(kTraceRoot, "statusDescriptions"), table);
     return table;
+}
+
+tTraceSession DecodeSession(const std::string& json, tPlace start) {
+    tPool pool;
+    tDocument document(&pool);
+    Parse(document, json, start);
+    tTraceSession session;
+    Checker().ReadSession(document, Field(kTraceRoot, "session"), session);
+    return session;
 }
 
 std::string DecodeFieldName(const std::string& quoted, tPlace start) {

@@ -44,6 +44,10 @@ private:
 // status; start is the place of its first byte. Throws TraceError.
 tStatusTable DecodeStatusTable(const std::string& json, tPlace start);
 
+// The session object's JSON text into what the trace says of the session; start is the place of its first
+// byte. Throws TraceError.
+tTraceSession DecodeSession(const std::string& json, tPlace start);
+
 // A field name as the trace writes it, its double quotes included, to its text; start is the place of its
 // opening quote. Throws TraceError.
 std::string DecodeFieldName(const std::string& quoted, tPlace start);

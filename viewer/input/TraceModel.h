@@ -43,9 +43,20 @@ struct tTraceCall {
     std::optional<tTraceRecord> input;
     std::optional<tTraceRecord> output;
     std::vector<tTraceBuffer> buffers;
+    // When and where the call ran, each absent when the trace does not say.
+    std::optional<uint64_t> start;     // microseconds since the session began
+    std::optional<uint64_t> duration;  // microseconds
+    std::optional<uint32_t> thread;
+    std::optional<uint32_t> process;
+};
+
+// What the trace says of the session as a whole.
+struct tTraceSession {
+    std::optional<int64_t> began;  // microseconds since 1970-01-01T00:00:00Z
 };
 
 struct tTrace {
+    tTraceSession session;
     std::vector<std::pair<int32_t, std::string>> statusDescriptions;  // the host's own table
     std::vector<tTraceCall> calls;
 };

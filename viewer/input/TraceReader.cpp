@@ -22,6 +22,10 @@ tTrace ParseTrace(std::string_view text) {
     const tTraceInput input = TextInput(text);
     DecodeState state;
     tTraceHandler handler;
+    handler.session = [&](tTraceSession&& session) {
+        trace.session = std::move(session);
+        return true;
+    };
     handler.statusDescriptions = [&](tStatusTable&& table) {
         trace.statusDescriptions = std::move(table);
         return true;

@@ -31,6 +31,7 @@ using tStatusTable = std::vector<std::pair<int32_t, std::string>>;
 // may leave in it a text of its own, whose buffer the reader fills with the next call. Each returns
 // false to stop the reading: ReadTrace then returns at once, with no fault.
 struct tTraceHandler {
+    std::function<bool(tTraceSession&&)> session;  // before the first call too
     std::function<bool(tStatusTable&&)> statusDescriptions;
     std::function<bool(tCallText&&)> call;
 };

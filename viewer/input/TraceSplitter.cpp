@@ -147,6 +147,14 @@ public:
                     tableGiven = true;
                     if (c != '{') return NotThere(c, where, "expected an object");
                     if (!StatusTable()) return false;
+                } else if (name == "session") {
+                    const tWhere where = Field(kTraceRoot, name);
+                    // Its start is shown beside each call: it must be known before them too.
+                    if (callsGiven) FailField(-1, where, "expected before \"calls\"");
+                    if (sessionGiven) FailField(-1, where, "given twice");
+                    sessionGiven = true;
+                    if (c != '{') return NotThere(c, where, "expected an object");
+                    if (!Session()) return false;
                 } else {
                     FailField(-1, Field(kTraceRoot, name), "unknown field");
                 }
@@ -339,6 +347,17 @@ private:
         return !handler.statusDescriptions || handler.statusDescriptions(std::move(table));
     }
 
+    bool Session() {
+        const tPlace at = Here();
+        std::string text;
+        const tCut cut = Cut(text);
+        Hold(text.capacity());
+        if (cut == kStopped) return false;
+        tTraceSession session = DecodeSession(text, at);
+        if (cut != kWhole) return false;  // the decoder has found the fault already
+        return !handler.session || handler.session(std::move(session));
+    }
+
     bool Calls() {
         ++pos;
         int c = SkipBlanks();
@@ -393,6 +412,7 @@ private:
     std::size_t lastCall = 0;
     bool callsGiven = false;
     bool tableGiven = false;
+    bool sessionGiven = false;
 };
 
 }  // namespace
