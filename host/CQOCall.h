@@ -1,6 +1,7 @@
 // The host's base call class: the call's records, number, name, description and general pages.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,9 @@ public:
     // Stand-in side: the next copy of a call on this thread throws std::bad_alloc, as a host copy that
     // finds no memory for the call's texts does.
     static void FailNextCopy();
+    // Host side: when the call began and ended, as the host captured them; from then on the general page's
+    // data and the duration answer them.
+    void SetCallTimes(const tTimeDisplayInfo& start, const tTimeDisplayInfo& end);
 
     bool operator==(const IQoKivoCall& other) const override;  // same number and name
     bool operator!=(const IQoKivoCall& other) const override;
@@ -30,13 +34,17 @@ public:
     bool IsViewable() const override;        // true
     void GetGeneralPageInfo(unsigned long& first, unsigned long& second,
                             const std::vector<tWindowInfo>*& windows) const override;
+    // The times set, or 0 and "" for both when none were captured.
     void GetGeneralPageData(tTimeDisplayInfo& start, tTimeDisplayInfo& end) const override;
     bool ErrorReturned() const override;     // the output record's error status
     unsigned long GetTextDisplayColor() const override;  // the colour set, 0 (black) by default
-    bool GetDuration(tSystemTime* duration) const override;  // no timing is captured: false
+    // The span from start to end to the millisecond, in day, hour, minute, second and milliseconds; false,
+    // leaving duration alone, when no times were captured.
+    bool GetDuration(tSystemTime* duration) const override;
     bool IsErrorActionNeeded() const override;               // false
-    CProcThreadInfo* InitProcThreadInfo(const IQoKivoLogger* record) override;  // none is kept: null
-    CProcThreadInfo* GetProcThreadInfo() const override;
+    // Keeps the process and thread of a host record that has them (else none) and returns what it keeps.
+    CProcThreadInfo* InitProcThreadInfo(const IQoKivoLogger* record) override;
+    CProcThreadInfo* GetProcThreadInfo() const override;  // null until a record with them was given
     void AddWrapper() override;
     void RemoveWrapper() override;
     void SetNumber(int number) override;
@@ -74,6 +82,10 @@ private:
     int wrappers = 0;
     long uniqueWindowId = 0;
     unsigned long textColor = 0;
+    bool timed = false;
+    tTimeDisplayInfo startTime{0, std::string()};
+    tTimeDisplayInfo endTime{0, std::string()};
+    std::unique_ptr<CProcThreadInfo> procThread;
 };
 
 }  // namespace nQoKivoLog210

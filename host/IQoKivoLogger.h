@@ -74,6 +74,9 @@ public:
     void SetInterfaceName(const char* name);  // null: the record answers a null name
     void SetReturnValueIndex(int32_t index);
     void SetErrorStatus(bool error);
+    // The process and thread the record was captured in; a record without them answers false.
+    void SetProcThread(uint32_t processId, uint32_t threadId);
+    bool GetProcThread(uint32_t& processId, uint32_t& threadId) const;
 
     void GetParamType(int32_t index, int32_t& type) const override;
     void GetParamName(int32_t index, const char*& name) const override;
@@ -114,6 +117,9 @@ private:
     std::optional<std::string> interfaceName{std::string()};
     int32_t returnValueIndex = -1;
     bool errorStatus = false;
+    bool hasProcThread = false;
+    uint32_t processId = 0;
+    uint32_t threadId = 0;
 };
 
 }  // namespace nQoKivoLog210

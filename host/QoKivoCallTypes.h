@@ -25,17 +25,28 @@ struct tWindowInfo {
     std::string title;
 };
 
+// A time as the general page shows it: milliseconds since the session began, and the host's text of it.
 struct tTimeDisplayInfo {
     uint32_t milliseconds;
     std::string text;
 };
 
+// A calendar time, or a span of time (a call's duration: year and month 0, the whole days in day).
 struct tSystemTime {
     uint16_t year, month, dayOfWeek, day, hour, minute, second, milliseconds;
 };
 
-// The process and thread a call came from.
-class CProcThreadInfo;
+// The process and thread a call came from, as the host captured them with the call's input record.
+class CProcThreadInfo {
+public:
+    CProcThreadInfo(uint32_t processId, uint32_t threadId) : processId(processId), threadId(threadId) {}
+    uint32_t GetProcessId() const { return processId; }
+    uint32_t GetThreadId() const { return threadId; }
+
+private:
+    uint32_t processId;
+    uint32_t threadId;
+};
 
 // One buffer of a call: which entry of which record holds it.
 struct tBufferInfo {

@@ -24,7 +24,11 @@ CQOCall::CQOCall(const CQOCall& other)
       indent(other.indent),
       wrappers(other.wrappers),
       uniqueWindowId(other.uniqueWindowId),
-      textColor(other.textColor) {
+      textColor(other.textColor),
+      timed(other.timed),
+      startTime(other.startTime),
+      endTime(other.endTime),
+      procThread(other.procThread ? std::make_unique<CProcThreadInfo>(*other.procThread) : nullptr) {
     if (failNextCopy) {
         failNextCopy = false;
         throw std::bad_alloc();
@@ -69,22 +73,53 @@ void CQOCall::GetGeneralPageInfo(unsigned long& first, unsigned long& second,
     windows = &noWindows;
 }
 
+void CQOCall::SetCallTimes(const tTimeDisplayInfo& start, const tTimeDisplayInfo& end) {
+    timed = true;
+    startTime = start;
+    endTime = end;
+}
+
 void CQOCall::GetGeneralPageData(tTimeDisplayInfo& start, tTimeDisplayInfo& end) const {
-    start = tTimeDisplayInfo{0, std::string()};
-    end = tTimeDisplayInfo{0, std::string()};
+    start = startTime;
+    end = endTime;
 }
 
 bool CQOCall::ErrorReturned() const { return outputRecord != nullptr && outputRecord->HasErrorStatus(); }
 
 unsigned long CQOCall::GetTextDisplayColor() const { return textColor; }
 
-bool CQOCall::GetDuration(tSystemTime*) const { return false; }
+bool CQOCall::GetDuration(tSystemTime* duration) const {
+    if (!timed || duration == nullptr) return false;
+    // The host's millisecond counts go round after 2^32: the span is their difference modulo that.
+    uint32_t rest = endTime.milliseconds - startTime.milliseconds;
+    tSystemTime span{};
+    span.milliseconds = static_cast<uint16_t>(rest % 1000);
+    rest /= 1000;
+    span.second = static_cast<uint16_t>(rest % 60);
+    rest /= 60;
+    span.minute = static_cast<uint16_t>(rest % 60);
+    rest /= 60;
+    span.hour = static_cast<uint16_t>(rest % 24);
+    span.day = static_cast<uint16_t>(rest / 24);
+    *duration = span;
+    return true;
+}
 
 bool CQOCall::IsErrorActionNeeded() const { return false; }
 
-CProcThreadInfo* CQOCall::InitProcThreadInfo(const IQoKivoLogger*) { return nullptr; }
+CProcThreadInfo* CQOCall::InitProcThreadInfo(const IQoKivoLogger* record) {
+    // Only the host's own records know where they were captured.
+    const auto* captured = dynamic_cast<const IQoKivoLoggerImpl*>(record);
+    uint32_t processId = 0, threadId = 0;
+    if (captured != nullptr && captured->GetProcThread(processId, threadId)) {
+        procThread = std::make_unique<CProcThreadInfo>(processId, threadId);
+    } else {
+        procThread.reset();
+    }
+    return procThread.get();
+}
 
-CProcThreadInfo* CQOCall::GetProcThreadInfo() const { return nullptr; }
+CProcThreadInfo* CQOCall::GetProcThreadInfo() const { return procThread.get(); }
 
 void CQOCall::AddWrapper() { ++wrappers; }
 

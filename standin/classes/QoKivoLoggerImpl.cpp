@@ -111,6 +111,19 @@ void IQoKivoLoggerImpl::SetInterfaceName(const char* name) {
 void IQoKivoLoggerImpl::SetReturnValueIndex(int32_t index) { returnValueIndex = index; }
 void IQoKivoLoggerImpl::SetErrorStatus(bool error) { errorStatus = error; }
 
+void IQoKivoLoggerImpl::SetProcThread(uint32_t process, uint32_t thread) {
+    hasProcThread = true;
+    processId = process;
+    threadId = thread;
+}
+
+bool IQoKivoLoggerImpl::GetProcThread(uint32_t& process, uint32_t& thread) const {
+    if (!hasProcThread) return false;
+    process = processId;
+    thread = threadId;
+    return true;
+}
+
 void IQoKivoLoggerImpl::GetParamType(int32_t index, int32_t& type) const {
     const tEntry* entry = Find(index);
     type = entry != nullptr ? entry->type : 0;
