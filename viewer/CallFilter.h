@@ -65,6 +65,7 @@ public:
     // On any thread: a call that the filter leaves out is not rendered at all.
     void Render(const tCallResult& call, tRenderedCall& into) const override;
     void Begin(Output& out) override { next.Begin(out); }
+    void Session(const tTraceSession& session) override { next.Session(session); }
     void Write(tRenderedCall&& call, Output& out) override;
     void End(Output& out, bool complete) override { next.End(out, complete); }
 

@@ -36,6 +36,10 @@ tCallResult Full() {
     call.hasBufferPage = true;
     call.bufferNames = {"data", "extra"};
     call.buffers = {{"data", {"00000000:  01 02 03", "00000003:  04 05 06"}}};
+    call.start = 2500;
+    call.duration = 4250;
+    call.thread = 4127;
+    call.process = 3316;
     return call;
 }
 
@@ -92,6 +96,45 @@ TEST(Renderers, RenderACallIntoOneThatHeldAnotherAsIntoANewOne) {
             ExpectSame(reused, fresh);
         }
     }
+}
+
+// When and where a call ran shows only where the trace gives it: in JSON as numbers after the name, in the
+// text as the list's columns and the general page; a call without any reads as before.
+TEST(Renderers, TimesShowOnlyWhereTheTraceGivesThem) {
+    const std::unique_ptr<Renderer> json = kivo::viewer::MakeJsonRenderer();
+    tCallResult call = Bare();
+    call.start = 18446744073709551615u;
+    call.thread = 0;
+    tRenderedCall rendered;
+    json->Render(call, rendered);
+    EXPECT_EQ(rendered.pages.rfind("    {\n      \"number\": 4,\n      \"name\": \"acqClose\",\n      \"start\": 18446744073709551615,\n"
+              "      \"thread\": 0,\n      \"color\": 0,\n", 0),
+              0u)
+        << rendered.pages;
+    json->Render(Bare(), rendered);
+    EXPECT_EQ(rendered.pages.find("\"start\""), std::string::npos);
+    EXPECT_EQ(rendered.pages.find("\"thread\""), std::string::npos);
+
+    const std::unique_ptr<Renderer> text = kivo::viewer::MakeTextRenderer({false});
+    kivo::viewer::tTraceSession session;
+    session.began = 1778076131204530LL;  // 2026-05-06T14:02:11.204530Z
+    text->Session(session);
+    text->Render(Full(), rendered);
+    EXPECT_EQ(rendered.list,
+              "     3 !    0.002500    4.250 ms  acqReadBytes(0x5E551000, \"rack0/in2\", 16) -> (-1017)  = -1017\n");
+    EXPECT_NE(rendered.pages.find("    C:/QoKivo/PropPagesDaq.vxb/Daq_Buffer.vi\n"
+                                  "  General\n"
+                                  "    Start     2026-05-06T14:02:11.207030Z\n"
+                                  "    End       2026-05-06T14:02:11.211280Z\n"
+                                  "    Duration  4.250 ms\n"
+                                  "    Process   3316\n"
+                                  "    Thread    4127\n"
+                                  "  Input\n"),
+              std::string::npos)
+        << rendered.pages;
+    text->Render(Bare(), rendered);
+    EXPECT_EQ(rendered.list, "     4   acqClose\n");
+    EXPECT_EQ(rendered.pages.find("General\n"), std::string::npos);
 }
 
 }  // namespace

@@ -58,6 +58,20 @@ void AppendCall(std::string& out, const tCallResult& call) {
     AppendNumber(out, call.number);
     out.append(",\n      \"name\": ");
     AppendJsonString(out, call.name);
+    // When and where it ran, in microseconds, as far as the trace says.
+    const auto number = [&out](std::string_view key, const auto& value) {
+        if (!value) return;
+        out.append(",\n      \"");
+        out.append(key);
+        out.append("\": ");
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, *value).ptr;
+        out.append(digits, static_cast<std::size_t>(end - digits));
+    };
+    number("start", call.start);
+    number("duration", call.duration);
+    number("thread", call.thread);
+    number("process", call.process);
     out.append(",\n      \"color\": ");
     AppendNumber(out, static_cast<long long>(call.color));
     out.append(",\n      \"description\": ");

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "viewer/input/TraceModel.h"
 #include "viewer/output/Summary.h"
 #include "viewer/run/SessionResult.h"
 
@@ -57,6 +58,8 @@ public:
     // written anew, into the buffers it has already.
     virtual void Render(const tCallResult& call, tRenderedCall& into) const = 0;
     virtual void Begin(Output& out) = 0;
+    // What the trace says of the session, when it says it: after Begin, before the first call is rendered.
+    virtual void Session(const tTraceSession&) {}
     virtual void Write(tRenderedCall&& call, Output& out) = 0;
     // After the last call; also after a fault, when complete is false.
     virtual void End(Output& out, bool complete) = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -16,6 +17,7 @@
 
 #include "viewer/output/Renderers.h"
 #include "viewer/output/TextForms.h"
+#include "viewer/output/TimeForms.h"
 
 namespace kivo::viewer {
 namespace {
@@ -27,7 +29,8 @@ void Pad(std::string& out, std::size_t width, std::size_t to) {
 // One call's line of the call list and its pages, as text, into the rendered call's buffers.
 class CallText {
 public:
-    CallText(const tTextOptions& options, tRenderedCall& into) : options(options), list(into.list), pages(into.pages) {}
+    CallText(const tTextOptions& options, const tTraceSession& session, tRenderedCall& into)
+        : options(options), session(session), list(into.list), pages(into.pages) {}
 
     void Make(const tCallResult& call) {
         list.clear();
@@ -42,6 +45,16 @@ private:
         Pad(list, number.size(), 6);
         list += number;
         list += call.error ? " ! " : "   ";
+        // The start and duration columns of a call the trace timed; a call without either reads as before.
+        if (call.start || call.duration) {
+            const std::string start = call.start ? FormatOffset(*call.start) : std::string();
+            Pad(list, start.size(), kStartWidth);
+            list += start;
+            const std::string duration = call.duration ? FormatDuration(*call.duration) : std::string();
+            Pad(list, duration.size(), kDurationWidth + 2);
+            list += duration;
+            list += "  ";
+        }
         // Black is the list's default colour; on a terminal it is left to the terminal's own.
         const bool colored = options.color && call.color != 0;
         if (colored) {
@@ -90,6 +103,26 @@ private:
         pages += '\n';
     }
 
+    // The host's general page: when the call began and ended, how long it took, its process and thread.
+    void AddGeneral(const tCallResult& call) {
+        if (!call.start && !call.duration && !call.thread && !call.process) return;
+        tNameValueTable general;
+        const auto row = [&](const char* name, std::string value) {
+            general.names.emplace_back(name);
+            general.values.push_back(std::move(value));
+        };
+        if (call.start) {
+            row("Start", FormatStart(session.began, *call.start));
+            if (call.duration && *call.duration <= UINT64_MAX - *call.start) {
+                row("End", FormatStart(session.began, *call.start + *call.duration));
+            }
+        }
+        if (call.duration) row("Duration", FormatDuration(*call.duration));
+        if (call.process) row("Process", std::to_string(*call.process));
+        if (call.thread) row("Thread", std::to_string(*call.thread));
+        Table("General", general);
+    }
+
     void AddPages(const tCallResult& call) {
         pages += "\nCall ";
         pages += std::to_string(call.number);
@@ -102,6 +135,7 @@ private:
             AppendVisible(pages, page);
             pages += '\n';
         }
+        AddGeneral(call);
         if (call.hasInputPage) Table("Input", call.input);
         if (call.hasOutputPage) {
             Table("Output", call.output);
@@ -130,7 +164,12 @@ private:
         }
     }
 
+    // Wide enough for a start within the first hours and the longest duration below a second.
+    static constexpr std::size_t kStartWidth = 11;
+    static constexpr std::size_t kDurationWidth = 10;
+
     const tTextOptions& options;
+    const tTraceSession& session;
     std::string& list;
     std::string& pages;
 };
@@ -217,9 +256,12 @@ class TextRenderer : public Renderer {
 public:
     explicit TextRenderer(const tTextOptions& options) : options(options) {}
 
-    void Render(const tCallResult& call, tRenderedCall& into) const override { CallText(options, into).Make(call); }
+    void Render(const tCallResult& call, tRenderedCall& into) const override {
+        CallText(options, session, into).Make(call);
+    }
 
     void Begin(Output&) override {}
+    void Session(const tTraceSession& read) override { session = read; }
 
     void Write(tRenderedCall&& call, Output&) override {
         list.Add(call.list);
@@ -238,6 +280,7 @@ public:
 
 private:
     tTextOptions options;
+    tTraceSession session;
     std::size_t count = 0;
     Spool list;
     Spool pages;

@@ -13,6 +13,7 @@
 #include "host/IQoKivoLogger.h"
 #include "host/KivoPluginEntries.h"
 #include "viewer/Utf8.h"
+#include "viewer/run/GeneralPage.h"
 
 namespace kivo::viewer {
 namespace {
@@ -128,7 +129,8 @@ void MakeFirstCall(const tPluginEntries& entries) {
     std::unique_ptr<IQoKivoCall, tCallDeleter> first(entries.newCall());
 }
 
-tCallResult RunCall(const tPluginEntries& entries, const tTraceCall& traced, int number) {
+tCallResult RunCall(const tPluginEntries& entries, const tTraceCall& traced, int number,
+                    const tTraceSession& session) {
     // The records belong to the host and outlive the call that reads them.
     IQoKivoLoggerImpl input;
     IQoKivoLoggerImpl output;
@@ -153,6 +155,7 @@ tCallResult RunCall(const tPluginEntries& entries, const tTraceCall& traced, int
         Fill(output, *traced.output);
         call->ProcessLoggerMatchingOutput(&output);
     }
+    GiveGeneralPage(*host, input, traced, session);
 
     tCallResult result;
     result.number = number;
@@ -167,6 +170,7 @@ tCallResult RunCall(const tPluginEntries& entries, const tTraceCall& traced, int
     result.title = ToUtf8(std::move(title));
     result.pages = ToUtf8(std::move(pages));
     RunPages(entries, call.get(), result);
+    TakeGeneralPage(traced, result);
 
     call.reset();  // destroyed through its virtual destructor, before its records go
     return result;

@@ -14,6 +14,7 @@ void MakeFirstCall(const tPluginEntries& entries);
 
 // One traced call through the plug-in. The host's status table must be filled already. Throws PluginError
 // when the plug-in makes no usable call object.
-tCallResult RunCall(const tPluginEntries& entries, const tTraceCall& traced, int number);
+tCallResult RunCall(const tPluginEntries& entries, const tTraceCall& traced, int number,
+                    const tTraceSession& session = tTraceSession());
 
 }  // namespace kivo::viewer

@@ -2,6 +2,8 @@
 // gave it, converted to UTF-8.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,12 @@ struct tCallResult {
     bool hasBufferPage = false;
     std::vector<std::string> bufferNames;
     std::vector<tBufferListing> buffers;
+
+    // The host's general page: when the call ran, as the trace gives it, and where.
+    std::optional<uint64_t> start;     // microseconds since the session began
+    std::optional<uint64_t> duration;  // microseconds
+    std::optional<uint32_t> thread;
+    std::optional<uint32_t> process;
 };
 
 // What the call list shows in the description column: the plug-in's description, or, for a call without

@@ -19,6 +19,8 @@ void RunSession(const Plugin& plugin, const tTraceInput& input, Renderer& render
     renderer.Begin(out);
     const tPluginEntries& entries = plugin.Entries();
     std::size_t written = 0;
+    // Read before the first call, while no worker runs.
+    tTraceSession session;
     tPipelineStages stages;
     stages.start = [&entries] { MakeFirstCall(entries); };
     stages.makeDecoder = [] {
@@ -26,7 +28,7 @@ void RunSession(const Plugin& plugin, const tTraceInput& input, Renderer& render
         return tDecoder([state](const tCallText& text, tTraceCall& into) { DecodeCall(text, into, *state); });
     };
     stages.render = [&](const tTraceCall& traced, int number, tRenderedCall& into) {
-        renderer.Render(RunCall(entries, traced, number), into);
+        renderer.Render(RunCall(entries, traced, number, session), into);
     };
     stages.write = [&](tRenderedCall&& call) {
         renderer.Write(std::move(call), out);
@@ -41,6 +43,11 @@ void RunSession(const Plugin& plugin, const tTraceInput& input, Renderer& render
     Pipeline pipeline(std::move(stages), options.jobs);
 
     tTraceHandler handler;
+    handler.session = [&](tTraceSession&& read) {
+        session = std::move(read);
+        renderer.Session(session);
+        return true;
+    };
     // The table is read before the first call, while no worker runs; the reader takes it only once.
     handler.statusDescriptions = [](tStatusTable&& table) {
         for (const auto& [status, description] : table) {

@@ -1,0 +1,108 @@
+// The forms a time takes in the viewer's outputs, and a duration as the command line gives it.
+#include "viewer/output/TimeForms.h"
+
+#include <cstdio>
+#include <limits>
+
+#include "viewer/input/ClockTime.h"
+
+namespace kivo::viewer {
+namespace {
+
+// whole, '.', then the fraction in digits places, zeros in front.
+std::string Decimal(uint64_t whole, uint64_t fraction, int places) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%llu.%0*llu", static_cast<unsigned long long>(whole), places,
+                  static_cast<unsigned long long>(fraction));
+    return text;
+}
+
+}  // namespace
+
+std::string FormatDuration(uint64_t us) {
+    if (us < 1000) return std::to_string(us) + " us";
+    if (us < 1000000) return Decimal(us / 1000, us % 1000, 3) + " ms";
+    return Decimal(us / 1000000, us % 1000000 / 1000, 3) + " s";
+}
+
+std::string FormatOffset(uint64_t us) { return Decimal(us / 1000000, us % 1000000, 6); }
+
+std::optional<std::string> FormatClockTime(int64_t began, uint64_t offset) {
+    // 0000-01-01 and 9999-12-31, in microseconds since 1970.
+    constexpr int64_t kFirst = -62167219200LL * 1000000;
+    constexpr int64_t kLast = 253402300799LL * 1000000 + 999999;
+    if (began < kFirst || began > kLast || offset > static_cast<uint64_t>(kLast - began)) return std::nullopt;
+    const int64_t at = began + static_cast<int64_t>(offset);
+    int64_t seconds = at / 1000000;
+    int64_t micros = at % 1000000;
+    if (micros < 0) {
+        micros += 1000000;
+        --seconds;
+    }
+    int64_t days = seconds / 86400;
+    int64_t inDay = seconds % 86400;
+    if (inDay < 0) {
+        inDay += 86400;
+        --days;
+    }
+    int64_t year;
+    unsigned month, day;
+    CivilFromDays(days, year, month, day);
+    char text[40];
+    std::snprintf(text, sizeof text, "%04lld-%02u-%02uT%02lld:%02lld:%02lld.%06lldZ", static_cast<long long>(year),
+                  month, day, static_cast<long long>(inDay / 3600), static_cast<long long>(inDay / 60 % 60),
+                  static_cast<long long>(inDay % 60), static_cast<long long>(micros));
+    return std::string(text);
+}
+
+std::string FormatStart(const std::optional<int64_t>& began, uint64_t offset) {
+    if (began) {
+        if (std::optional<std::string> clock = FormatClockTime(*began, offset)) return *clock;
+    }
+    return "+" + FormatOffset(offset) + " s";
+}
+
+std::optional<uint64_t> ParseDuration(const std::string& text) {
+    std::size_t i = 0;
+    uint64_t whole = 0;
+    const std::size_t first = i;
+    constexpr uint64_t kMax = std::numeric_limits<uint64_t>::max();
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        const auto digit = static_cast<uint64_t>(text[i] - '0');
+        if (whole > (kMax - digit) / 10) return std::nullopt;
+        whole = whole * 10 + digit;
+    }
+    if (i == first) return std::nullopt;
+    // The fraction to the microsecond of the largest unit, the second: six digits are enough.
+    uint64_t fraction = 0;
+    int places = 0;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        const std::size_t from = i;
+        for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+            if (places < 6) {
+                fraction = fraction * 10 + static_cast<uint64_t>(text[i] - '0');
+                ++places;
+            }
+        }
+        if (i == from) return std::nullopt;
+    }
+    const std::string unit = text.substr(i);
+    uint64_t scale;
+    if (unit == "us") {
+        scale = 1;
+    } else if (unit == "ms") {
+        scale = 1000;
+    } else if (unit == "s") {
+        scale = 1000000;
+    } else {
+        return std::nullopt;
+    }
+    if (whole > kMax / scale) return std::nullopt;
+    uint64_t part = fraction * scale;
+    for (int p = 0; p < places; ++p) part /= 10;
+    if (whole * scale > kMax - part) return std::nullopt;
+    return whole * scale + part;
+}
+
+}  // namespace kivo::viewer

@@ -1,0 +1,36 @@
+// The host's general page of one call: when it ran and where, handed to the call object and into its result.
+#include "viewer/run/GeneralPage.h"
+
+#include <limits>
+
+#include "viewer/output/TimeForms.h"
+
+namespace kivo::viewer {
+
+using nQoKivoLog210::tTimeDisplayInfo;
+
+void GiveGeneralPage(nQoKivoLog210::CQOCall& call, nQoKivoLog210::IQoKivoLoggerImpl& input, const tTraceCall& traced,
+                     const tTraceSession& session) {
+    if (traced.thread || traced.process) {
+        input.SetProcThread(traced.process.value_or(0), traced.thread.value_or(0));
+        call.InitProcThreadInfo(&input);
+    }
+    // The host captures both ends of a call or neither; a start past the end of time has no end.
+    if (!traced.start || !traced.duration ||
+        *traced.duration > std::numeric_limits<uint64_t>::max() - *traced.start) {
+        return;
+    }
+    const uint64_t end = *traced.start + *traced.duration;
+    // The host counts milliseconds in 32 bits, going round.
+    call.SetCallTimes(tTimeDisplayInfo{static_cast<uint32_t>(*traced.start / 1000), FormatStart(session.began, *traced.start)},
+                      tTimeDisplayInfo{static_cast<uint32_t>(end / 1000), FormatStart(session.began, end)});
+}
+
+void TakeGeneralPage(const tTraceCall& traced, tCallResult& result) {
+    result.start = traced.start;
+    result.duration = traced.duration;
+    result.thread = traced.thread;
+    result.process = traced.process;
+}
+
+}  // namespace kivo::viewer
