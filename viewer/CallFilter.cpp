@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "viewer/Utf8Sequence.h"
+#include "viewer/output/TimeForms.h"
 
 namespace kivo::viewer {
 namespace {
@@ -74,6 +75,22 @@ std::string ParseStatus(const std::string& text) {
                       text + "\"");
 }
 
+uint32_t ParseThread(const std::string& text) {
+    const bool decimal = !text.empty() && text.size() <= 10 &&
+                         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+                         (text[0] != '0' || text.size() == 1);
+    if (decimal) {
+        const unsigned long long value = std::stoull(text);
+        if (value <= 4294967295ULL) return static_cast<uint32_t>(value);
+    }
+    throw FilterError("--thread takes a thread's number in decimal (4127), not \"" + text + "\"");
+}
+
+uint64_t ParseSlowerThan(const std::string& text) {
+    if (const std::optional<uint64_t> duration = ParseDuration(text)) return *duration;
+    throw FilterError("--slower-than takes a duration with its unit (250us, 5ms, 1.5s), not \"" + text + "\"");
+}
+
 bool MatchesGlob(const std::string& pattern, const std::string& name) {
     const std::u32string glob = Characters(pattern);
     const std::u32string text = Characters(name);
@@ -122,6 +139,12 @@ bool tCallFilter::Accepts(const tCallResult& call) const {
         return false;
     }
     if (status && StatusText(call) != *status) return false;
+    // A call that the trace gives no thread or no duration is on none and took no time.
+    if (!threads.empty() &&
+        (!call.thread || std::find(threads.begin(), threads.end(), *call.thread) == threads.end())) {
+        return false;
+    }
+    if (slowerThan && (!call.duration || *call.duration <= *slowerThan)) return false;
     if (find) {
         const std::string& text = *find;
         const bool found = Contains(ListedDescription(call), text) || AnyContains(call.input.values, text) ||

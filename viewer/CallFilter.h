@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -33,6 +34,13 @@ tCallRange ParseCallRange(const std::string& text);
 // match no call.
 std::string ParseStatus(const std::string& text);
 
+// A thread's number: decimal, 32 bits, without a sign or zeros before its digits; throws FilterError.
+uint32_t ParseThread(const std::string& text);
+
+// A duration with its unit, 250us, 5ms or 1.5s, to microseconds; a bare number is refused, since it could
+// mean any unit. Throws FilterError.
+uint64_t ParseSlowerThan(const std::string& text);
+
 // A shell pattern over the whole name: '*' any run of characters, '?' one character, every other character
 // only itself (a '*' or '?' in the name is matched by the wildcards like any other character).
 bool MatchesGlob(const std::string& pattern, const std::string& name);
@@ -51,8 +59,12 @@ struct tCallFilter {
     std::vector<tCallRange> ranges;       // any of these ranges
     std::optional<std::string> status;    // this status text
     std::optional<std::string> find;      // occurs in the description, a parameter value or the status description
+    std::vector<uint32_t> threads;        // made on any of these threads
+    std::optional<uint64_t> slowerThan;   // took longer than so many microseconds
 
-    bool Active() const { return errors || !names.empty() || !ranges.empty() || status || find; }
+    bool Active() const {
+        return errors || !names.empty() || !ranges.empty() || status || find || !threads.empty() || slowerThan;
+    }
     // All the given conditions hold.
     bool Accepts(const tCallResult& call) const;
 };

@@ -33,6 +33,8 @@ struct tParser {
     std::vector<std::string> ranges;
     std::string status;
     std::string find;
+    std::vector<std::string> threads;
+    std::string slowerThan;
 
     tParser() {
         app.set_help_flag("-h,--help", "show this help");
@@ -57,6 +59,10 @@ struct tParser {
         app.add_flag("--summary", options.summary,
                      "the number of calls and failing calls, per function and per status, instead of the calls "
                      "(an HTML page always shows it, above its calls)");
+        Value("--sort", options.sort,
+              "the summary's order: calls, time, failures or name (default: time when the trace has "
+              "durations, else as the calls came)")
+            ->type_name("ORDER");
         app.add_flag("--errors", options.filter.errors, "only the calls shown as failing")->group("Filters");
         app.add_option("--name", names, "calls whose name holds the text, or with * and ? matches the whole pattern (acqGet*); repeated: any "
               "of them")
@@ -69,6 +75,11 @@ struct tParser {
         Value("--find", find,
               "calls in whose description, parameter values or status description the text occurs")
             ->type_name("TEXT")->group("Filters");
+        app.add_option("--thread", threads, "calls made on the thread of this number; repeated: any of them")
+            ->type_name("N")->expected(1)->allow_extra_args(false)
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)->group("Filters");
+        Value("--slower-than", slowerThan, "calls that took longer than this: 250us, 5ms, 1.5s")
+            ->type_name("DURATION")->group("Filters");
         app.add_flag("--version", options.version, "show the viewer's and the plug-in's version");
         app.add_flag("--parse-only", options.parseOnly)->group("");
         app.add_flag("--timings", options.timings)->group("");
@@ -170,19 +181,34 @@ tOptions ParseCommandLine(int argc, const char* const* argv) {
         }
     }
     if (parser.app.count("--find") > 0) options.filter.find = parser.find;
-    for (const std::vector<std::string>* values : {&parser.names, &parser.ranges}) {
+    for (const std::vector<std::string>* values : {&parser.names, &parser.ranges, &parser.threads}) {
         for (const std::string& value : *values) {
-            if (value.empty()) throw tUsageError{std::string(values == &parser.names ? "--name" : "--calls") +
-                                                 " needs a value"};
+            if (value.empty()) {
+                throw tUsageError{std::string(values == &parser.names    ? "--name"
+                                              : values == &parser.ranges ? "--calls"
+                                                                         : "--thread") +
+                                  " needs a value"};
+            }
         }
     }
+    try {
+        for (const std::string& thread : parser.threads) options.filter.threads.push_back(ParseThread(thread));
+        if (parser.app.count("--slower-than") > 0 && !parser.slowerThan.empty()) {
+            options.filter.slowerThan = ParseSlowerThan(parser.slowerThan);
+        }
+    } catch (const FilterError& error) {
+        throw tUsageError{error.what()};
+    }
     for (const char* name : {"--format", "--color", "--attributes", "--plugin", "--database", "--jobs",
-                             "--status", "--find"}) {
+                             "--status", "--find", "--sort", "--slower-than"}) {
         if (parser.app.count(name) > 0 && parser.app.get_option(name)->as<std::string>().empty())
             throw tUsageError{std::string(name) + " needs a value"};
     }
     CheckChoice("--format", options.format, "text, json or html", {"text", "json", "html"});
     CheckChoice("--color", options.color, "auto, always or never", {"auto", "always", "never"});
+    if (parser.app.count("--sort") > 0) {
+        CheckChoice("--sort", options.sort, "calls, time, failures or name", {"calls", "time", "failures", "name"});
+    }
     if (options.version) return options;
     if (parser.app.count("TRACE") == 0) throw tUsageError{"no trace file given"};
     if (options.trace.empty()) throw tUsageError{"the trace file name is empty"};

@@ -16,6 +16,7 @@ struct tOptions {
     std::string trace;       // a file, or "-" for standard input
     unsigned jobs = 0;       // threads for the plug-in's work; 0: one per core
     bool summary = false;    // the counts per function and status instead of the calls
+    std::string sort;        // the summary's order ("": its default)
     tCallFilter filter;      // which calls are shown
     bool help = false;       // print the usage and do nothing else
     bool version = false;    // print the versions and do nothing else

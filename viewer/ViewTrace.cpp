@@ -154,12 +154,13 @@ int ViewTrace(const tOptions& request) {
     }
 
     std::unique_ptr<Renderer> renderer;
+    const std::optional<tSummarySort> sort = ParseSummarySort(request.sort);
     if (request.summary && request.format != "html") {
-        renderer = MakeSummaryRenderer(request.format);
+        renderer = MakeSummaryRenderer(request.format, sort);
     } else if (request.format == "json") {
         renderer = MakeJsonRenderer();
     } else if (request.format == "html") {
-        renderer = MakeHtmlRenderer(fromStdin ? std::string() : DisplayName(request.trace), request.summary);
+        renderer = MakeHtmlRenderer(fromStdin ? std::string() : DisplayName(request.trace), request.summary, sort);
     } else {
         const bool color = UseColor(request.color);
         if (color) EnableTerminalColors();

@@ -228,3 +228,57 @@ TEST(CallFilter, OnlyAnActiveFilterSaysSo) {
     errors.errors = true;
     EXPECT_TRUE(errors.Active());
 }
+
+TEST(CallFilter, ADurationHasItsUnitAndAThreadIsADecimalNumber) {
+    struct tCase {
+        const char* text;
+        uint64_t microseconds;
+    } durations[] = {
+        {"250us", 250}, {"5ms", 5000}, {"1.5s", 1500000}, {"0us", 0}, {"0.0005ms", 0}, {"2.0000019s", 2000001},
+        {"18446744073709551615us", 18446744073709551615u}, {"18446744073709.551615s", 18446744073709551615u},
+    };
+    for (const tCase& c : durations) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(kivo::viewer::ParseSlowerThan(c.text), c.microseconds);
+    }
+    for (const char* text : {"", "5", "1.5", "ms", "5 ms", "5MS", "-5ms", "+5ms", "5.ms", ".5ms", "5m", "5min",
+                             "1e3us", "18446744073709551616us", "18446744073709.551616s", "0x10us"}) {
+        SCOPED_TRACE(std::string("\"") + text + "\"");
+        EXPECT_THROW(kivo::viewer::ParseSlowerThan(text), FilterError);
+    }
+    EXPECT_EQ(kivo::viewer::ParseThread("0"), 0u);
+    EXPECT_EQ(kivo::viewer::ParseThread("4294967295"), 4294967295u);
+    for (const char* text : {"", "-1", "+4", "04", "4294967296", "0x10", "4 ", "12345678901"}) {
+        SCOPED_TRACE(std::string("\"") + text + "\"");
+        EXPECT_THROW(kivo::viewer::ParseThread(text), FilterError);
+    }
+}
+
+// A call that the trace gives no thread or duration passes neither filter; both combine with the others.
+TEST(CallFilter, ThreadsAndSlowerThan) {
+    std::vector<tCallResult> calls;
+    for (int i = 1; i <= 5; ++i) calls.push_back(Call(i, i == 4 ? "acqBegin" : "acqReadBytes", false, "0"));
+    calls[0].thread = 4121;
+    calls[0].duration = 250;
+    calls[1].thread = 4127;
+    calls[1].duration = 251;
+    calls[2].thread = 4127;
+    calls[3].duration = 900000;
+    calls[3].thread = 4121;
+    tCallFilter threads;
+    threads.threads = {4127, 9};
+    EXPECT_EQ(Passed(threads, calls), (std::vector<int>{2, 3}));
+    threads.threads.push_back(4121);
+    EXPECT_EQ(Passed(threads, calls), (std::vector<int>{1, 2, 3, 4}));
+    tCallFilter slow;
+    slow.slowerThan = 250;
+    EXPECT_TRUE(slow.Active());
+    EXPECT_EQ(Passed(slow, calls), (std::vector<int>{2, 4})) << "longer than, not as long as";
+    slow.threads = {4121};
+    EXPECT_EQ(Passed(slow, calls), (std::vector<int>{4}));
+    slow.names = {"Read"};
+    EXPECT_EQ(Passed(slow, calls), (std::vector<int>{}));
+    tCallFilter none;
+    none.threads = {1};
+    EXPECT_TRUE(none.Active());
+}

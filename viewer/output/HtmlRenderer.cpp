@@ -135,8 +135,8 @@ void AppendCallTail(std::string& out, const tCallResult& call) {
 
 class HtmlRenderer : public Renderer {
 public:
-    HtmlRenderer(std::string traceName, bool summaryOnly)
-        : traceName(std::move(traceName)), page(SplitTemplate()), summaryOnly(summaryOnly) {}
+    HtmlRenderer(std::string traceName, bool summaryOnly, std::optional<tSummarySort> sort)
+        : traceName(std::move(traceName)), page(SplitTemplate()), summaryOnly(summaryOnly), summary(sort) {}
 
     void Render(const tCallResult& call, tRenderedCall& into) const override {
         SummaryEntry(call, into.counted);
@@ -215,8 +215,9 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Renderer> MakeHtmlRenderer(const std::string& traceName, bool summaryOnly) {
-    return std::make_unique<HtmlRenderer>(traceName.empty() ? "kivo-view" : traceName, summaryOnly);
+std::unique_ptr<Renderer> MakeHtmlRenderer(const std::string& traceName, bool summaryOnly,
+                                           std::optional<tSummarySort> sort) {
+    return std::make_unique<HtmlRenderer>(traceName.empty() ? "kivo-view" : traceName, summaryOnly, sort);
 }
 
 }  // namespace kivo::viewer

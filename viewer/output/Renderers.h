@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -72,8 +73,11 @@ struct tTextOptions {
 std::unique_ptr<Renderer> MakeTextRenderer(const tTextOptions& options);
 std::unique_ptr<Renderer> MakeJsonRenderer();
 // The summary of the calls instead of the calls: format "text" or "json".
-std::unique_ptr<Renderer> MakeSummaryRenderer(const std::string& format);
+// sort: the order of its tables (none: the summary's default).
+std::unique_ptr<Renderer> MakeSummaryRenderer(const std::string& format,
+                                              std::optional<tSummarySort> sort = std::nullopt);
 // summaryOnly: the page shows the summary of the calls, without the calls.
-std::unique_ptr<Renderer> MakeHtmlRenderer(const std::string& traceName, bool summaryOnly = false);
+std::unique_ptr<Renderer> MakeHtmlRenderer(const std::string& traceName, bool summaryOnly = false,
+                                           std::optional<tSummarySort> sort = std::nullopt);
 
 }  // namespace kivo::viewer

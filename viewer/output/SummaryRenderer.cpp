@@ -7,7 +7,7 @@ namespace {
 
 class SummaryRenderer : public Renderer {
 public:
-    explicit SummaryRenderer(bool json) : json(json) {}
+    SummaryRenderer(bool json, std::optional<tSummarySort> sort) : json(json), summary(sort) {}
 
     void Render(const tCallResult& call, tRenderedCall& into) const override { SummaryEntry(call, into.counted); }
     void Begin(Output&) override {}
@@ -37,8 +37,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Renderer> MakeSummaryRenderer(const std::string& format) {
-    return std::make_unique<SummaryRenderer>(format == "json");
+std::unique_ptr<Renderer> MakeSummaryRenderer(const std::string& format, std::optional<tSummarySort> sort) {
+    return std::make_unique<SummaryRenderer>(format == "json", sort);
 }
 
 }  // namespace kivo::viewer
