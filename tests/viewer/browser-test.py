@@ -207,6 +207,15 @@ def main():
             json.dump({"calls": [{"name": "acqCloseSession"}]}, f)
         bare = page("bare.html", bare_trace)
 
+        # Calls timed out of order, one without a start and one without a duration, on no session start.
+        timed_trace = os.path.join(work, "timed.json")
+        with open(timed_trace, "w", encoding="utf-8") as f:
+            json.dump({"calls": [{"name": "acqReadBytes", "start": 300, "duration": 5, "thread": 4127},
+                                 {"name": "acqIsFinished", "start": 100},
+                                 {"name": "acqReadSamples", "duration": 7},
+                                 {"name": "acqEnd", "start": 200, "duration": 9, "process": 3316}]}, f)
+        timed = page("timed.html", timed_trace)
+
         # A trace cut short by a fault after its first call: the page shows that call and says the trace stopped.
         cut_trace = os.path.join(work, "cut.json")
         with open(cut_trace, "w", encoding="utf-8") as f:
@@ -248,6 +257,10 @@ def main():
             "close-all": (close_all, ""),
             "sample": (bundled, ""),
             "sample-errors": (bundled, "#errors"),
+            "sample-duration": (bundled, "#sort=duration&call=19"),
+            "timed-start": (timed, "#sort=start&call=1"),
+            "timed-duration": (timed, "#sort=duration"),
+            "timed-errors": (timed, "#sort=duration&find=Read"),
             "large": (large, ""),
             "large-call": (large, "#call=1500"),
         }
@@ -364,6 +377,30 @@ def main():
             check(numbers("sample-errors") == marked, "sample-errors: rows %s" % numbers("sample-errors"))
             check("%d of %d calls shown" % (failing, total) in results["sample-errors"][1].get("count", ""),
                   "sample-errors: count")
+
+        # Start and duration: the list's columns and sort orders, the general page, the summary's times.
+        check(numbers("sample-duration")[:4] == [20, 1, 27, 19],
+              "sample-duration: rows %s" % short(numbers("sample-duration")))
+        row20 = [row["text"] for row in results["sample-duration"][0] if row["number"] == 20]
+        check(row20 and row20[0].startswith("200.0308531.500 st4127acqReadSamples(") if row20 else False,
+              "sample-duration: the line of call 20 reads %r" % row20)
+        row19 = [row["text"] for row in results["sample-duration"][0] if row["number"] == 19]
+        for part in ("GeneralStart2026-05-06T14:02:11.231073ZEnd2026-05-06T14:02:11.235323Z"
+                     "Duration4.250 msProcess3316Thread4127Input",):
+            check(row19 and part in row19[0], "sample-duration: the pages of call 19 lack %r: %r" % (part, row19))
+        summary = " ".join(results["sample-duration"][1].get("summary", "").split())
+        for part in ("27 calls, 3 failing, time 1.534 s",
+                     "% time total average maximum calls failed function 97.77 1.500 s 1.500 s 1.500 s 1 0 acqReadSamples",
+                     "Threads % time total average maximum calls failed thread 98.07 1.504 s 300.984 ms 1.500 s 5 0 4127"):
+            check(part in summary, "sample-duration: the summary lacks %r: %r" % (part, summary))
+        check(numbers("timed-start") == [2, 4, 1, 3], "timed-start: rows %s" % numbers("timed-start"))
+        check(numbers("timed-duration") == [4, 3, 1, 2], "timed-duration: rows %s" % numbers("timed-duration"))
+        check(numbers("timed-errors") == [3, 1], "timed-errors: rows %s" % numbers("timed-errors"))
+        row1 = [row["text"] for row in results["timed-start"][0] if row["number"] == 1]
+        check(row1 and "GeneralStart+0.000300 sEnd+0.000305 sDuration5 usThread4127" in row1[0],
+              "timed-start: the pages of call 1 read %r" % row1)
+        row2 = [row["text"] for row in results["timed-start"][0] if row["number"] == 2]
+        check(row2 == ["20.000100acqIsFinished"], "timed-start: the line of call 2 reads %r" % row2)
 
         # A long session: only the rows in view are in the document.
         rows = numbers("large")

@@ -2,7 +2,9 @@
 // The calls travel as compact JSON inside the page, written as they come; the page's script draws the rows
 // that are in view and builds a call's pages when it is opened.
 #include <charconv>
+#include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -83,8 +85,9 @@ void AppendTable(std::string& out, bool present, const tNameValueTable& table) {
 }
 
 // A call's line of the page's data: [number, name, colour, error, description as the list shows it, status
-// column, title, page list, input, output, status, status description, buffers], where the page list is a
-// number into the table of page lists that follows the calls. Render makes the parts before and after that number.
+// column, title, page list, input, output, status, status description, buffers, start, duration, thread,
+// process], where the page list is a number into the table of page lists that follows the calls, and the
+// last four are null where the trace does not give them, all four left out where it gives none. Render makes the parts before and after that number.
 void AppendCallHead(std::string& out, const tCallResult& call) {
     out += std::to_string(call.number);
     out += ',';
@@ -100,6 +103,30 @@ void AppendCallHead(std::string& out, const tCallResult& call) {
     out += ',';
 }
 
+template <typename Number>
+void AppendNumber(std::string& out, const std::optional<Number>& value) {
+    if (!value) {
+        out += "null";
+        return;
+    }
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, *value).ptr;
+    out.append(digits, static_cast<std::size_t>(end - digits));
+}
+
+// A call the trace gives none of them has the line it had before they were known.
+void AppendGeneral(std::string& out, const tCallResult& call) {
+    if (!call.start && !call.duration && !call.thread && !call.process) return;
+    out += ',';
+    AppendNumber(out, call.start);
+    out += ',';
+    AppendNumber(out, call.duration);
+    out += ',';
+    AppendNumber(out, call.thread);
+    out += ',';
+    AppendNumber(out, call.process);
+}
+
 void AppendCallTail(std::string& out, const tCallResult& call) {
     out += ',';
     AppendTable(out, call.hasInputPage, call.input);
@@ -112,6 +139,7 @@ void AppendCallTail(std::string& out, const tCallResult& call) {
     out += ',';
     if (!call.hasBufferPage) {
         out += "null";
+        AppendGeneral(out, call);
         return;
     }
     // [name, text, lines], lines null for a buffer that the plug-in gave no listing.
@@ -131,6 +159,7 @@ void AppendCallTail(std::string& out, const tCallResult& call) {
         out += ']';
     }
     out += ']';
+    AppendGeneral(out, call);
 }
 
 class HtmlRenderer : public Renderer {
@@ -157,6 +186,8 @@ public:
         out.Write(head);
     }
 
+    void Session(const tTraceSession& session) override { began = session.began; }
+
     void Write(tRenderedCall&& call, Output& out) override {
         summary.Add(call.counted);
         if (summaryOnly) return;
@@ -181,6 +212,11 @@ public:
         }
         tail += complete ? "],\n\"complete\":true" : "],\n\"complete\":false,\n\"stoppedNote\":";
         if (!complete) AppendJsonString(tail, kStoppedNote, true);
+        if (began) {
+            // Microseconds since 1970, which a number of the page's script holds exactly.
+            tail += ",\n\"began\":";
+            AppendNumber(tail, began);
+        }
         tail += ",\n\"summary\":";
         tail += summary.Json(0, true);
         tail += '}';
@@ -204,6 +240,7 @@ private:
     }
 
     std::string traceName;
+    std::optional<int64_t> began;  // the session's start
     tPage page;
     bool summaryOnly;
     bool first = true;
