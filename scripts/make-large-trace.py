@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Writes a large trace for kivo-view: a data-acquisition session of many calls (100,000 by default),
-cycling through attribute reads and writes, arrays of attribute values, buffers and failing calls.
+cycling through attribute reads and writes, arrays of attribute values, buffers and failing calls, each with
+its start, duration, process and thread: two threads (the transfers on one of their own), gaps between the
+calls, and one slow read two thirds of the way through. --untimed leaves the times and threads out.
 
-usage: make-large-trace.py [--calls N] OUTPUT
+usage: make-large-trace.py [--calls N] [--untimed] OUTPUT
 """
 import argparse
 import json
@@ -96,16 +98,60 @@ def make_call(n):
             "output": output([], category=5)}
 
 
+PROCESS = 3316
+CONTROL_THREAD = 4121
+TRANSFER_THREAD = 4127
+BEGAN = "2026-05-06T14:02:11.204530Z"
+# What each kind of call takes, in microseconds, before the jitter.
+BASE_DURATION = [31, 23, 64, 29, 37, 386, 940, 15, 9, 27]
+
+
+def slow_read():
+    data = "".join("%02x" % (i * 37 & 0xFF) for i in range(32))
+    return {"name": "acqReadBytes",
+            "input": record([session(), {"name": "samplesPerChannel", "type": 23, "int": 16},
+                             {"name": "data", "type": 41, "hex": data}]),
+            "output": output([{"name": "*dataSize", "type": 23, "int": 32}]),
+            "buffers": [{"name": "data", "direction": 2, "param": 2}]}
+
+
+class Clock:
+    """The session's times: each call starts after a gap behind the one before."""
+
+    def __init__(self, calls):
+        self.now = 120
+        self.slow = calls * 2 // 3
+
+    def time(self, n, call):
+        kind = n % 10
+        self.now += 5 + (n * 7919) % 47 + (2000 if n % 1000 == 999 else 0)
+        duration = 1250400 if n == self.slow else BASE_DURATION[kind] + (n * 104729) % 13
+        timed = {"name": call["name"], "start": self.now, "duration": duration,
+                 "thread": TRANSFER_THREAD if kind in (5, 8) or n == self.slow else CONTROL_THREAD,
+                 "process": PROCESS}
+        timed.update((key, value) for key, value in call.items() if key != "name")
+        self.now += duration
+        return timed
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--calls", type=int, default=100000)
+    parser.add_argument("--untimed", action="store_true", help="no times, processes or threads")
     parser.add_argument("output")
     args = parser.parse_args()
+    clock = None if args.untimed else Clock(args.calls)
     with open(args.output, "w", encoding="utf-8") as out:
-        out.write('{\n  "statusDescriptions": {"-1017": "The value is not allowed for this property."},\n'
+        out.write("{\n")
+        if clock:
+            out.write('  "session": {"began": "%s"},\n' % BEGAN)
+        out.write('  "statusDescriptions": {"-1017": "The value is not allowed for this property."},\n'
                   '  "calls": [\n')
         for n in range(args.calls):
-            out.write("    " + json.dumps(make_call(n), separators=(",", ":")))
+            call = make_call(n)
+            if clock:
+                call = clock.time(n, slow_read() if n == clock.slow else call)
+            out.write("    " + json.dumps(call, separators=(",", ":")))
             out.write(",\n" if n + 1 < args.calls else "\n")
         out.write("  ]\n}\n")
     return 0
