@@ -103,13 +103,22 @@ private:
         pages += '\n';
     }
 
-    // The host's general page: when the call began and ended, how long it took, its process and thread.
+    // The host's general page: when the call began and ended, how long it took, its process and thread, as a
+    // table of names and values (written here at once: a timed trace has it on every call).
     void AddGeneral(const tCallResult& call) {
         if (!call.start && !call.duration && !call.thread && !call.process) return;
-        tNameValueTable general;
-        const auto row = [&](const char* name, std::string value) {
-            general.names.emplace_back(name);
-            general.values.push_back(std::move(value));
+        pages += "  General\n";
+        // The values line up two blanks after the widest name of those that the call has.
+        const std::size_t width = 2 + (call.duration  ? 8   // "Duration"
+                                       : call.process ? 7   // "Process"
+                                       : call.thread  ? 6   // "Thread"
+                                                      : 5);  // "Start"
+        const auto row = [this, width](const char* name, const std::string& value) {
+            pages += "    ";
+            pages += name;
+            Pad(pages, std::char_traits<char>::length(name), width);
+            pages += value;
+            pages += '\n';
         };
         if (call.start) {
             row("Start", FormatStart(session.began, *call.start));
@@ -120,7 +129,6 @@ private:
         if (call.duration) row("Duration", FormatDuration(*call.duration));
         if (call.process) row("Process", std::to_string(*call.process));
         if (call.thread) row("Thread", std::to_string(*call.thread));
-        Table("General", general);
     }
 
     void AddPages(const tCallResult& call) {

@@ -1,7 +1,7 @@
 // The forms a time takes in the viewer's outputs, and a duration as the command line gives it.
 #include "viewer/output/TimeForms.h"
 
-#include <cstdio>
+#include <charconv>
 #include <limits>
 
 #include "viewer/input/ClockTime.h"
@@ -9,23 +9,53 @@
 namespace kivo::viewer {
 namespace {
 
-// whole, '.', then the fraction in digits places, zeros in front.
-std::string Decimal(uint64_t whole, uint64_t fraction, int places) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%llu.%0*llu", static_cast<unsigned long long>(whole), places,
-                  static_cast<unsigned long long>(fraction));
-    return text;
+// The forms are made for every call of a timed trace: by hand, not through the C library's formatter, which
+// costs several times as much.
+void AppendNumber(std::string& out, uint64_t value) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, static_cast<std::size_t>(end - digits));
+}
+
+// value in places digits, zeros in front.
+void AppendDigits(std::string& out, uint64_t value, int places) {
+    char digits[20];
+    for (int i = places - 1; i >= 0; --i) {
+        digits[i] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+    out.append(digits, static_cast<std::size_t>(places));
+}
+
+// whole, '.', then the fraction in places digits.
+void AppendDecimal(std::string& out, uint64_t whole, uint64_t fraction, int places) {
+    AppendNumber(out, whole);
+    out += '.';
+    AppendDigits(out, fraction, places);
 }
 
 }  // namespace
 
 std::string FormatDuration(uint64_t us) {
-    if (us < 1000) return std::to_string(us) + " us";
-    if (us < 1000000) return Decimal(us / 1000, us % 1000, 3) + " ms";
-    return Decimal(us / 1000000, us % 1000000 / 1000, 3) + " s";
+    std::string out;
+    if (us < 1000) {
+        AppendNumber(out, us);
+        out += " us";
+    } else if (us < 1000000) {
+        AppendDecimal(out, us / 1000, us % 1000, 3);
+        out += " ms";
+    } else {
+        AppendDecimal(out, us / 1000000, us % 1000000 / 1000, 3);
+        out += " s";
+    }
+    return out;
 }
 
-std::string FormatOffset(uint64_t us) { return Decimal(us / 1000000, us % 1000000, 6); }
+std::string FormatOffset(uint64_t us) {
+    std::string out;
+    AppendDecimal(out, us / 1000000, us % 1000000, 6);
+    return out;
+}
 
 std::optional<std::string> FormatClockTime(int64_t began, uint64_t offset) {
     // 0000-01-01 and 9999-12-31, in microseconds since 1970.
@@ -48,11 +78,23 @@ std::optional<std::string> FormatClockTime(int64_t began, uint64_t offset) {
     int64_t year;
     unsigned month, day;
     CivilFromDays(days, year, month, day);
-    char text[40];
-    std::snprintf(text, sizeof text, "%04lld-%02u-%02uT%02lld:%02lld:%02lld.%06lldZ", static_cast<long long>(year),
-                  month, day, static_cast<long long>(inDay / 3600), static_cast<long long>(inDay / 60 % 60),
-                  static_cast<long long>(inDay % 60), static_cast<long long>(micros));
-    return std::string(text);
+    std::string out;
+    out.reserve(27);
+    AppendDigits(out, static_cast<uint64_t>(year), 4);
+    out += '-';
+    AppendDigits(out, month, 2);
+    out += '-';
+    AppendDigits(out, day, 2);
+    out += 'T';
+    AppendDigits(out, static_cast<uint64_t>(inDay / 3600), 2);
+    out += ':';
+    AppendDigits(out, static_cast<uint64_t>(inDay / 60 % 60), 2);
+    out += ':';
+    AppendDigits(out, static_cast<uint64_t>(inDay % 60), 2);
+    out += '.';
+    AppendDigits(out, static_cast<uint64_t>(micros), 6);
+    out += 'Z';
+    return out;
 }
 
 std::string FormatStart(const std::optional<int64_t>& began, uint64_t offset) {
