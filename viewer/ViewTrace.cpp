@@ -163,7 +163,7 @@ int ViewTrace(const tOptions& request) {
     } else {
         const bool color = UseColor(request.color);
         if (color) EnableTerminalColors();
-        renderer = MakeTextRenderer(tTextOptions{color});
+        renderer = MakeTextRenderer(tTextOptions{color, request.details});
     }
     FilteringRenderer shown(request.filter, *renderer);
     Output out(stdout);

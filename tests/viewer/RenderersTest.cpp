@@ -71,6 +71,7 @@ TEST(Renderers, RenderACallIntoOneThatHeldAnotherAsIntoANewOne) {
     } cases[] = {
         {"text", kivo::viewer::MakeTextRenderer({false}), nullptr},
         {"text in colour", kivo::viewer::MakeTextRenderer({true}), nullptr},
+        {"text with the details", kivo::viewer::MakeTextRenderer({false, true}), nullptr},
         {"json", kivo::viewer::MakeJsonRenderer(), nullptr},
         {"html", kivo::viewer::MakeHtmlRenderer("session.json"), nullptr},
         {"html summary", kivo::viewer::MakeHtmlRenderer("session.json", true), nullptr},

@@ -37,11 +37,10 @@ def main():
     def listed(*options):
         """The call list of the text output: (number, marked as failing) a call."""
         out, _ = run("--color", "never", *options)
-        head, _, rest = out.partition("\n")
-        count = int(re.fullmatch(r"Calls \((\d+)\)", head).group(1))
+        lines = out.splitlines()
         rows = [(int(m.group(1)), m.group(2) == "!") for m in
-                re.finditer(r"^ *(\d+) ([! ]) ", rest.split("\n\n")[0], re.M)]
-        check(len(rows) == count, "%s: the heading says %d calls, the list has %d" % (options, count, len(rows)))
+                (re.match(r" *(\d+) ([! ]) ", line) for line in lines) if m]
+        check(len(rows) == len(lines), "%s: every line of the text is a call's line" % (options,))
         return rows
 
     everything = json.loads(run("--format", "json")[0])["calls"]

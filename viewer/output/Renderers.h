@@ -63,7 +63,8 @@ public:
 };
 
 struct tTextOptions {
-    bool color = false;  // 24-bit ANSI colours on the call lines
+    bool color = false;    // ANSI colours on the call lines
+    bool details = false;  // each call's pages after its line
 };
 
 std::unique_ptr<Renderer> MakeTextRenderer(const tTextOptions& options);

@@ -1,18 +1,9 @@
-// The viewer's text output: the call list (number, error marker, description, status), then each call's
-// property pages. The list and the pages are held (in temporary files for a long trace) until the end.
+// The viewer's text output: one line a call (number, error marker, description, status), written as each
+// call is done, and with the details each call's property pages after its line.
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
-
-#if defined(_WIN32)
-#include <fcntl.h>
-#include <io.h>
-#include <windows.h>
-#endif
 
 #include "viewer/output/Renderers.h"
 #include "viewer/output/TextForms.h"
@@ -33,7 +24,7 @@ public:
         list.clear();
         pages.clear();
         AddListLine(call);
-        AddPages(call);
+        if (options.details) AddPages(call);
     }
 
 private:
@@ -91,7 +82,7 @@ private:
     }
 
     void AddPages(const tCallResult& call) {
-        pages += "\nCall ";
+        pages += "Call ";
         pages += std::to_string(call.number);
         pages += ": ";
         AppendVisible(pages, call.title);
@@ -135,112 +126,31 @@ private:
     std::string& pages;
 };
 
-// Text held for later: in memory while it is small, then in a temporary file, so that the memory taken does
-// not grow with the trace.
-class Spool {
-public:
-    Spool() = default;
-    Spool(const Spool&) = delete;
-    Spool& operator=(const Spool&) = delete;
-    ~Spool() {
-        if (file != nullptr) std::fclose(file);
-    }
-
-    void Add(const std::string& text) {
-        if (file == nullptr && held.size() + text.size() <= kInMemory) {
-            held += text;
-            return;
-        }
-        if (file == nullptr) {
-            file = OpenTemporaryFile();
-            if (file == nullptr) throw WriteError("cannot make a temporary file: " + std::string(std::strerror(errno)));
-            Put(held);
-            std::string().swap(held);
-        }
-        Put(text);
-    }
-
-    void CopyTo(Output& out) {
-        if (file == nullptr) {
-            out.Write(held);
-            return;
-        }
-        if (std::fflush(file) != 0 || std::fseek(file, 0, SEEK_SET) != 0) Fault();
-        std::string block(1 << 16, '\0');
-        std::size_t got;
-        while ((got = std::fread(&block[0], 1, block.size(), file)) > 0) out.Write(std::string_view(block.data(), got));
-        if (std::ferror(file) != 0) Fault();
-    }
-
-private:
-    static constexpr std::size_t kInMemory = 1 << 20;
-
-    static std::FILE* OpenTemporaryFile() {
-#if defined(_WIN32)
-        // The C library's tmpfile() makes its file in the root of the drive, which a user may not write to.
-        // The wide calls: the user's folder may have letters that the ANSI code page lacks.
-        wchar_t folder[MAX_PATH + 1];
-        wchar_t path[MAX_PATH + 1];
-        const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
-        if (length == 0 || length > MAX_PATH || GetTempFileNameW(folder, L"kiv", 0, path) == 0) return nullptr;
-        HANDLE handle = CreateFileW(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-        if (handle == INVALID_HANDLE_VALUE) return nullptr;
-        const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDWR | _O_BINARY);
-        if (fd < 0) {
-            CloseHandle(handle);
-            return nullptr;
-        }
-        std::FILE* opened = _fdopen(fd, "w+b");
-        if (opened == nullptr) _close(fd);
-        return opened;
-#else
-        return std::tmpfile();
-#endif
-    }
-
-    void Put(const std::string& text) {
-        if (!text.empty() && std::fwrite(text.data(), 1, text.size(), file) != text.size()) Fault();
-    }
-
-    [[noreturn]] static void Fault() {
-        throw WriteError("cannot use the temporary file: " + std::string(std::strerror(errno)));
-    }
-
-    std::string held;
-    std::FILE* file = nullptr;
-};
-
-// The count of calls heads the list, and the list comes before every call's pages: both are held until the
-// last call has come.
+// Each call as it comes: its line, and with the details its pages right after it, as a tracing tool prints
+// its calls. Nothing is held back, so the first call is on the output as soon as it is done, and what is
+// written of a trace cut short is whole calls.
 class TextRenderer : public Renderer {
 public:
     explicit TextRenderer(const tTextOptions& options) : options(options) {}
 
-    void Render(const tCallResult& call, tRenderedCall& into) const override { CallText(options, into).Make(call); }
+    void Render(const tCallResult& call, tRenderedCall& into) const override {
+        CallText(options, into).Make(call);
+    }
 
     void Begin(Output&) override {}
 
-    void Write(tRenderedCall&& call, Output&) override {
-        list.Add(call.list);
-        pages.Add(call.pages);
-        ++count;  // only a call that is in both
+    void Write(tRenderedCall&& call, Output& out) override {
+        out.Write(call.list);
+        if (options.details) {
+            out.Write(call.pages);
+            out.Write("\n");
+        }
     }
 
-    // After a fault too, the calls before it are shown; a fault before the first call leaves the output
-    // empty, so that no count of calls reads as a trace without any.
-    void End(Output& out, bool complete) override {
-        if (!complete && count == 0) return;
-        out.Write("Calls (" + std::to_string(count) + ")\n");
-        list.CopyTo(out);
-        pages.CopyTo(out);
-    }
+    void End(Output&, bool) override {}
 
 private:
     tTextOptions options;
-    std::size_t count = 0;
-    Spool list;
-    Spool pages;
 };
 
 }  // namespace
