@@ -52,6 +52,9 @@ def main():
     check(len(failing) < len(rows), "the sample has calls that succeed")
     by_number = {c["number"]: c for c in everything}
     check(all(by_number[n]["color"] == ERROR_COLOR for n in failing), "every failing call is red")
+    check([c["number"] for c in everything if c["failed"] is True] == failing and
+          all(c["failed"] is False for c in everything if c["number"] not in failing),
+          "JSON says \"failed\": true of the calls that the list marks, false of the others")
 
     # --errors: exactly the marked calls, and the HTML page's data marks them too.
     check([n for n, _ in listed("--errors")] == failing, "--errors gives the marked calls")
