@@ -52,6 +52,12 @@ bool UseColor(const std::string& mode) {
     return IsTerminal(stdout);
 }
 
+// A terminal says that it takes 24-bit colours in COLORTERM; any other takes the 256-colour palette.
+bool TakesTrueColor() {
+    const char* colorTerm = std::getenv("COLORTERM");
+    return colorTerm != nullptr && (std::strcmp(colorTerm, "truecolor") == 0 || std::strcmp(colorTerm, "24bit") == 0);
+}
+
 void EnableTerminalColors() {
 #if defined(_WIN32)
     HANDLE console = GetStdHandle(STD_OUTPUT_HANDLE);
@@ -165,7 +171,7 @@ int ViewTrace(const tOptions& request) {
     } else {
         const bool color = UseColor(request.color);
         if (color) EnableTerminalColors();
-        renderer = MakeTextRenderer(tTextOptions{color, request.details});
+        renderer = MakeTextRenderer(tTextOptions{color, request.details, TakesTrueColor()});
     }
     FilteringRenderer shown(request.filter, *renderer);
     std::optional<OutputFile> outputFile;

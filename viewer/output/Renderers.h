@@ -63,8 +63,9 @@ public:
 };
 
 struct tTextOptions {
-    bool color = false;    // ANSI colours on the call lines
-    bool details = false;  // each call's pages after its line
+    bool color = false;      // ANSI colours on the call lines
+    bool details = false;    // each call's pages after its line
+    bool trueColor = false;  // the colours as 24-bit escapes; else the 256-colour palette's nearest
 };
 
 std::unique_ptr<Renderer> MakeTextRenderer(const tTextOptions& options);

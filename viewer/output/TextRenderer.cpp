@@ -15,6 +15,38 @@ void Pad(std::string& out, std::size_t width, std::size_t to) {
     if (width < to) out.append(to - width, ' ');
 }
 
+// The 256-colour palette's six levels of each primary in its colour cube.
+constexpr int kCubeLevels[] = {0, 95, 135, 175, 215, 255};
+
+int CubeIndex(int value) { return value < 48 ? 0 : value < 115 ? 1 : (value - 35) / 40; }
+
+int Square(int value) { return value * value; }
+
+// The palette's entry nearest to red, green and blue: in the colour cube (16 to 231) or on the grey ramp
+// (232 to 255, 8 to 238 in steps of 10), whichever is nearer.
+int PaletteIndex(int red, int green, int blue) {
+    const int r = CubeIndex(red), g = CubeIndex(green), b = CubeIndex(blue);
+    const int cubeDistance = Square(kCubeLevels[r] - red) + Square(kCubeLevels[g] - green) + Square(kCubeLevels[b] - blue);
+    const int average = (red + green + blue) / 3;
+    const int grey = average < 8 ? 0 : average > 238 ? 23 : (average - 8 + 5) / 10;
+    const int level = 8 + 10 * grey;
+    const int greyDistance = Square(level - red) + Square(level - green) + Square(level - blue);
+    return greyDistance < cubeDistance ? 232 + grey : 16 + 36 * r + 6 * g + b;
+}
+
+// The escape that gives a colour of the host's form, 0x00BBGGRR: exactly, on a terminal that says it takes
+// 24-bit colours; else the palette's nearest, which every colour terminal takes.
+void AppendColor(std::string& out, unsigned long color, bool trueColor) {
+    const int red = static_cast<int>(color & 0xFF);
+    const int green = static_cast<int>((color >> 8) & 0xFF);
+    const int blue = static_cast<int>((color >> 16) & 0xFF);
+    if (trueColor) {
+        out += "\x1b[38;2;" + std::to_string(red) + ';' + std::to_string(green) + ';' + std::to_string(blue) + 'm';
+    } else {
+        out += "\x1b[38;5;" + std::to_string(PaletteIndex(red, green, blue)) + 'm';
+    }
+}
+
 // One call's line of the call list and its pages, as text, into the rendered call's buffers.
 class CallText {
 public:
@@ -35,10 +67,7 @@ private:
         list += call.error ? " ! " : "   ";
         // Black is the list's default colour; on a terminal it is left to the terminal's own.
         const bool colored = options.color && call.color != 0;
-        if (colored) {
-            list += "\x1b[38;2;" + std::to_string(call.color & 0xFF) + ';' + std::to_string((call.color >> 8) & 0xFF) +
-                    ';' + std::to_string((call.color >> 16) & 0xFF) + 'm';
-        }
+        if (colored) AppendColor(list, call.color, options.trueColor);
         // A call without records has no description: the host's list then shows the function's name.
         AppendVisible(list, ListedDescription(call));
         if (!call.statusColumn.empty()) {
