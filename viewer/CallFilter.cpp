@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "viewer/CaseFold.h"
 #include "viewer/Utf8Sequence.h"
 
 namespace kivo::viewer {
@@ -35,8 +36,16 @@ std::u32string Characters(const std::string& text) {
     return out;
 }
 
-bool AnyContains(const std::vector<std::string>& texts, const std::string& part) {
-    return std::any_of(texts.begin(), texts.end(), [&](const std::string& text) { return Contains(text, part); });
+// A text as the filters compare it: folded when the case is ignored.
+std::string Compared(const std::string& text, bool ignoreCase) { return ignoreCase ? FoldCase(text) : text; }
+
+bool ContainsAs(const std::string& text, const std::string& part, bool ignoreCase) {
+    return ignoreCase ? Contains(FoldCase(text), part) : Contains(text, part);
+}
+
+bool AnyContains(const std::vector<std::string>& texts, const std::string& part, bool ignoreCase) {
+    return std::any_of(texts.begin(), texts.end(),
+                       [&](const std::string& text) { return ContainsAs(text, part, ignoreCase); });
 }
 
 }  // namespace
@@ -111,10 +120,13 @@ const std::string& StatusText(const tCallResult& call) {
 
 bool tCallFilter::Accepts(const tCallResult& call) const {
     if (errors && !call.error) return false;
-    if (!names.empty() && std::none_of(names.begin(), names.end(), [&](const std::string& pattern) {
-            return MatchesName(pattern, call.name);
-        })) {
-        return false;
+    if (!names.empty()) {
+        const std::string name = Compared(call.name, ignoreCase);
+        if (std::none_of(names.begin(), names.end(), [&](const std::string& pattern) {
+                return MatchesName(Compared(pattern, ignoreCase), name);
+            })) {
+            return false;
+        }
     }
     if (!ranges.empty() && std::none_of(ranges.begin(), ranges.end(), [&](const tCallRange& range) {
             return call.number >= range.first && (!range.last || call.number <= *range.last);
@@ -123,9 +135,11 @@ bool tCallFilter::Accepts(const tCallResult& call) const {
     }
     if (status && StatusText(call) != *status) return false;
     if (find) {
-        const std::string& text = *find;
-        const bool found = Contains(ListedDescription(call), text) || AnyContains(call.input.values, text) ||
-                           AnyContains(call.output.values, text) || Contains(call.statusDescription, text);
+        const std::string text = Compared(*find, ignoreCase);
+        const bool found = ContainsAs(ListedDescription(call), text, ignoreCase) ||
+                           AnyContains(call.input.values, text, ignoreCase) ||
+                           AnyContains(call.output.values, text, ignoreCase) ||
+                           ContainsAs(call.statusDescription, text, ignoreCase);
         if (!found) return false;
     }
     return true;

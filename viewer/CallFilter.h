@@ -51,6 +51,7 @@ struct tCallFilter {
     std::vector<tCallRange> ranges;       // any of these ranges
     std::optional<std::string> status;    // this status text
     std::optional<std::string> find;      // occurs in the description, a parameter value or the status description
+    bool ignoreCase = false;              // names and find match whatever the letters' case (FoldCase)
 
     bool Active() const { return errors || !names.empty() || !ranges.empty() || status || find; }
     // All the given conditions hold.

@@ -31,7 +31,7 @@ struct tShortForm {
     const char* longName;
 };
 constexpr tShortForm kShortForms[] = {
-    {"-j", "--jobs"}, {"-o", "--output"}, {"-V", "--details"}, {"-s", "--summary"},
+    {"-j", "--jobs"}, {"-o", "--output"}, {"-V", "--details"}, {"-s", "--summary"}, {"-i", "--ignore-case"},
 };
 
 // An option's names for CLI11: "-j,--jobs", or the long name alone.
@@ -92,6 +92,11 @@ struct tParser {
         Value("--find", find,
               "calls in whose description, parameter values or status description the text occurs")
             ->type_name("TEXT")->group("Filters");
+        app.add_flag(Names("--ignore-case"), options.filter.ignoreCase,
+                     "--name and --find match whatever the letters' case: ASCII, Latin-1 and Latin Extended-A "
+                     "(every letter of code page 1252), Greek, Cyrillic, the full-width Latin letters and the "
+                     "Roman numerals (those of code page 932), by simple case folding")
+            ->group("Filters");
         app.add_flag("--version", options.version, "show the viewer's and the plug-in's version");
         app.add_flag("--parse-only", options.parseOnly)->group("");
         app.add_flag("--timings", options.timings)->group("");
