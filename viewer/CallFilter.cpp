@@ -114,6 +114,23 @@ bool MatchesName(const std::string& pattern, const std::string& name) {
     return MatchesGlob(pattern, name);
 }
 
+std::string BufferText(const tBufferListing& buffer) {
+    std::string text;
+    for (const std::string& line : buffer.lines) {
+        const std::size_t bar = line.find('|');
+        if (bar != std::string::npos && line.size() >= bar + 2 && line.back() == '|') {
+            text.append(line, bar + 1, line.size() - bar - 2);
+            continue;
+        }
+        const std::size_t colon = line.find(':');
+        const std::size_t start = colon == std::string::npos ? 0 : line.find_first_not_of(' ', colon + 1);
+        text += '\n';
+        if (start != std::string::npos) text.append(line, start, std::string::npos);
+        text += '\n';
+    }
+    return text;
+}
+
 const std::string& StatusText(const tCallResult& call) {
     return call.hasOutputPage && !call.status.empty() ? call.status : call.statusColumn;
 }
@@ -139,7 +156,10 @@ bool tCallFilter::Accepts(const tCallResult& call) const {
         const bool found = ContainsAs(ListedDescription(call), text, ignoreCase) ||
                            AnyContains(call.input.values, text, ignoreCase) ||
                            AnyContains(call.output.values, text, ignoreCase) ||
-                           ContainsAs(call.statusDescription, text, ignoreCase);
+                           ContainsAs(call.statusDescription, text, ignoreCase) ||
+                           std::any_of(call.buffers.begin(), call.buffers.end(), [&](const tBufferListing& buffer) {
+                               return ContainsAs(BufferText(buffer), text, ignoreCase);
+                           });
         if (!found) return false;
     }
     return true;

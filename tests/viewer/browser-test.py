@@ -238,6 +238,7 @@ def main():
             "name-part": (acq, "#name=Clock"),
             "find-status": (acq, "#find=not%20allowed"),
             "find-output": (acq, "#find=Rising"),
+            "find-buffer": (acq, "#find=rack%3AOK"),
             "find-markup": (acq, "#find=%3C%2Fscript%3E"),
             "nothing": (acq, "#errors&find=Rising"),
             # A broken escape, as a link cut short leaves it: taken as written, the page still works.
@@ -323,7 +324,7 @@ def main():
 
         # The filters that a fragment sets.
         for key, expected in (("errors", [4, 7]), ("name", [3, 5]), ("name-part", [4, 5]), ("find-status", [4]),
-                              ("find-output", [5]), ("find-markup", [8]), ("nothing", [])):
+                              ("find-output", [5]), ("find-buffer", [6]), ("find-markup", [8]), ("nothing", [])):
             check(numbers(key) == expected, "%s: rows %s, expected %s" % (key, numbers(key), expected))
         check("probe </script> <!-- A&B" in results["find-markup"][0][0]["text"] if results["find-markup"][0] else
               False, "find-markup: the text shown as it is")
