@@ -165,6 +165,43 @@ bool tCallFilter::Accepts(const tCallResult& call) const {
     return true;
 }
 
+std::string DescribeFilters(const tCallFilter& filter) {
+    std::string text;
+    const auto add = [&](const std::string& option, const std::string* value) {
+        if (!text.empty()) text += ' ';
+        text += option;
+        if (value == nullptr) return;
+        text += ' ';
+        // Quoted as a shell would take it back when it holds anything but the usual characters.
+        const bool plain = !value->empty() && value->find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                                                        "0123456789_-+.,:/=@%") == std::string::npos;
+        if (plain) {
+            text += *value;
+            return;
+        }
+        text += '\'';
+        for (const char c : *value) {
+            if (c == '\'') {
+                text += "'\\''";
+            } else {
+                text += c;
+            }
+        }
+        text += '\'';
+    };
+    if (filter.errors) add("--errors", nullptr);
+    for (const std::string& name : filter.names) add("--name", &name);
+    for (const tCallRange& range : filter.ranges) {
+        const std::string value = std::to_string(range.first) +
+                                  (!range.last ? "-" : *range.last == range.first ? "" : "-" + std::to_string(*range.last));
+        add("--calls", &value);
+    }
+    if (filter.status) add("--status", &*filter.status);
+    if (filter.find) add("--find", &*filter.find);
+    if (filter.ignoreCase && (!filter.names.empty() || filter.find)) add("--ignore-case", nullptr);
+    return text;
+}
+
 // Only the filter sets shown: what the next renderer left in a call it leaves out is not written.
 void FilteringRenderer::Render(const tCallResult& call, tRenderedCall& into) const {
     into.shown = filter.Accepts(call);
@@ -173,7 +210,7 @@ void FilteringRenderer::Render(const tCallResult& call, tRenderedCall& into) con
 
 void FilteringRenderer::Write(tRenderedCall&& call, Output& out) {
     ++seen;
-    if (!call.shown) return;
+    if (!call.shown) return next.Skip();
     ++passed;
     next.Write(std::move(call), out);
 }

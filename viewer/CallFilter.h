@@ -64,6 +64,10 @@ struct tCallFilter {
     bool Accepts(const tCallResult& call) const;
 };
 
+// The filters as the command line gives them ("--errors --name 'acqGet*'"), for a page to say how it was
+// made; empty when none is set.
+std::string DescribeFilters(const tCallFilter& filter);
+
 // Hands the calls that the filter accepts to the next renderer; the others are neither rendered nor written.
 class FilteringRenderer : public Renderer {
 public:

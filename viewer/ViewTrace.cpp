@@ -167,7 +167,8 @@ int ViewTrace(const tOptions& request) {
     } else if (request.format == "json") {
         renderer = MakeJsonRenderer();
     } else if (request.format == "html") {
-        renderer = MakeHtmlRenderer(fromStdin ? std::string() : DisplayName(request.trace), request.summary);
+        renderer = MakeHtmlRenderer(fromStdin ? std::string() : DisplayName(request.trace), request.summary,
+                                    DescribeFilters(request.filter));
     } else {
         const bool color = UseColor(request.color);
         if (color) EnableTerminalColors();

@@ -239,3 +239,22 @@ TEST(CallFilter, OnlyAnActiveFilterSaysSo) {
     errors.errors = true;
     EXPECT_TRUE(errors.Active());
 }
+
+// What a page made with filters says of them: as they would be typed again, quoted where a shell needs it.
+TEST(CallFilter, FiltersAreDescribedAsTheCommandLineGivesThem) {
+    tCallFilter none;
+    tCallFilter all;
+    all.errors = true;
+    all.names = {"acqGet*", "Clock"};
+    all.ranges = {ParseCallRange("15"), ParseCallRange("2-3"), ParseCallRange("9-")};
+    all.status = "-1017";
+    all.find = "it's on";
+    all.ignoreCase = true;
+    tCallFilter caseAlone;
+    caseAlone.ignoreCase = true;
+    EXPECT_EQ(kivo::viewer::DescribeFilters(none), "");
+    EXPECT_EQ(kivo::viewer::DescribeFilters(caseAlone), "") << "-i changes nothing without --name or --find";
+    EXPECT_EQ(kivo::viewer::DescribeFilters(all),
+              "--errors --name 'acqGet*' --name Clock --calls 15 --calls 2-3 --calls 9- --status -1017 "
+              "--find 'it'\\''s on' --ignore-case");
+}

@@ -135,8 +135,8 @@ void AppendCallTail(std::string& out, const tCallResult& call) {
 
 class HtmlRenderer : public Renderer {
 public:
-    HtmlRenderer(std::string traceName, bool summaryOnly)
-        : traceName(std::move(traceName)), page(SplitTemplate()), summaryOnly(summaryOnly) {}
+    HtmlRenderer(std::string traceName, bool summaryOnly, std::string filters)
+        : traceName(std::move(traceName)), page(SplitTemplate()), summaryOnly(summaryOnly), filters(std::move(filters)) {}
 
     void Render(const tCallResult& call, tRenderedCall& into) const override {
         SummaryEntry(call, into.counted);
@@ -156,6 +156,8 @@ public:
         head += page.data;
         out.Write(head);
     }
+
+    void Skip() override { ++left; }
 
     void Write(tRenderedCall&& call, Output& out) override {
         summary.Add(call.counted);
@@ -181,6 +183,12 @@ public:
         }
         tail += complete ? "],\n\"complete\":true" : "],\n\"complete\":false,\n\"stoppedNote\":";
         if (!complete) AppendJsonString(tail, kStoppedNote, true);
+        tail += ",\n\"summaryOnly\":";
+        tail += summaryOnly ? "true" : "false";
+        tail += ",\n\"from\":";
+        tail += std::to_string(summary.Calls() + left);
+        tail += ",\n\"filters\":";
+        AppendJsonString(tail, filters, true);
         tail += ",\n\"summary\":";
         tail += summary.Json(0, true);
         tail += '}';
@@ -206,6 +214,8 @@ private:
     std::string traceName;
     tPage page;
     bool summaryOnly;
+    std::string filters;
+    std::size_t left = 0;  // calls that the filters left out
     bool first = true;
     Summary summary;
     std::vector<std::vector<std::string>> pageLists;
@@ -215,8 +225,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Renderer> MakeHtmlRenderer(const std::string& traceName, bool summaryOnly) {
-    return std::make_unique<HtmlRenderer>(traceName.empty() ? "kivo-view" : traceName, summaryOnly);
+std::unique_ptr<Renderer> MakeHtmlRenderer(const std::string& traceName, bool summaryOnly, const std::string& filters) {
+    return std::make_unique<HtmlRenderer>(traceName.empty() ? "kivo-view" : traceName, summaryOnly, filters);
 }
 
 }  // namespace kivo::viewer

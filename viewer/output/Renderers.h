@@ -58,6 +58,8 @@ public:
     virtual void Render(const tCallResult& call, tRenderedCall& into) const = 0;
     virtual void Begin(Output& out) = 0;
     virtual void Write(tRenderedCall&& call, Output& out) = 0;
+    // In Write's place for a call that the filters leave out, for a form that says of how many calls it shows.
+    virtual void Skip() {}
     // After the last call; also after a fault, when complete is false.
     virtual void End(Output& out, bool complete) = 0;
 };
@@ -72,7 +74,9 @@ std::unique_ptr<Renderer> MakeTextRenderer(const tTextOptions& options);
 std::unique_ptr<Renderer> MakeJsonRenderer();
 // The summary of the calls instead of the calls: format "text" or "json".
 std::unique_ptr<Renderer> MakeSummaryRenderer(const std::string& format);
-// summaryOnly: the page shows the summary of the calls, without the calls.
-std::unique_ptr<Renderer> MakeHtmlRenderer(const std::string& traceName, bool summaryOnly = false);
+// summaryOnly: the page shows the summary of the calls, without the calls. filters: those the page was made
+// with, as the command line gives them ("": none).
+std::unique_ptr<Renderer> MakeHtmlRenderer(const std::string& traceName, bool summaryOnly = false,
+                                           const std::string& filters = std::string());
 
 }  // namespace kivo::viewer
