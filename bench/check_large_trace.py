@@ -46,7 +46,7 @@ def check_table(build):
     time_goal = r"(%sx|-) <= %sx (pass|fail|n/a)"
     for name in RUNS:
         wall_goal = "3" if name.endswith("--jobs 1") else r"0\.7"
-        first = r"\d+ ms <= 100 (pass|fail)" if "text" not in name else "-"
+        first = r"\d+ ms <= 100 (pass|fail)"
         line_of(r"%s +%s +%s +\d+ MB <= 64 (pass|fail) +%s$" % (re.escape(name), time_goal % (NUMBER, "4"),
                                                              time_goal % (NUMBER, wall_goal), first))
 
@@ -67,7 +67,8 @@ def check_verdicts():
         "101 ms <= 100 fail",
         "kivo-view --format html --jobs 1       4.00x <= 4x pass     0.70x <= 3x pass     64 MB <= 64 pass   "
         "100 ms <= 100 pass",
-        "kivo-view --format text --jobs default 4.10x <= 4x fail     0.75x <= 0.7x fail   65 MB <= 64 fail   -",
+        "kivo-view --format text --jobs default 4.10x <= 4x fail     0.75x <= 0.7x fail   65 MB <= 64 fail   "
+        "101 ms <= 100 fail",
     ]
     for row in expected:
         expect(row in rows, "a goal row %r in:\n%s" % (row, out.getvalue()))

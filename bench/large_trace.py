@@ -13,7 +13,7 @@ import time
 
 TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 # What shows that the first call has been written, in each format.
-FIRST_CALL = {"json": b'"number": 1,', "html": b"\n[1,", "text": b"\n     1 "}
+FIRST_CALL = {"json": b'"number": 1,', "html": b"\n[1,", "text": b"     1 "}
 FORMATS = ("text", "json", "html")
 JOBS = ("1", "default")
 # The goals, as ratios to the floor where they are times.
@@ -21,8 +21,7 @@ CPU_GOAL = 4.0
 WALL_GOAL = {"1": 3.0, "default": 0.7}
 PEAK_GOAL_MB = 64
 FIRST_GOAL_MS = 100
-# The text output begins only once the last call is done, so only these formats have a first-call goal.
-FIRST_GOAL_FORMATS = ("json", "html")
+FIRST_GOAL_FORMATS = FORMATS
 # The floor is the fastest of a few parses: most of its time is the kernel's, handing it the memory for the file
 # and its document (4.5 times the file), and that varies with what else the machine does.
 FLOOR_RUNS = 3

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "viewer/CaseFold.h"
 #include "viewer/Utf8Sequence.h"
 #include "viewer/output/TimeForms.h"
 
@@ -36,8 +37,16 @@ std::u32string Characters(const std::string& text) {
     return out;
 }
 
-bool AnyContains(const std::vector<std::string>& texts, const std::string& part) {
-    return std::any_of(texts.begin(), texts.end(), [&](const std::string& text) { return Contains(text, part); });
+// A text as the filters compare it: folded when the case is ignored.
+std::string Compared(const std::string& text, bool ignoreCase) { return ignoreCase ? FoldCase(text) : text; }
+
+bool ContainsAs(const std::string& text, const std::string& part, bool ignoreCase) {
+    return ignoreCase ? Contains(FoldCase(text), part) : Contains(text, part);
+}
+
+bool AnyContains(const std::vector<std::string>& texts, const std::string& part, bool ignoreCase) {
+    return std::any_of(texts.begin(), texts.end(),
+                       [&](const std::string& text) { return ContainsAs(text, part, ignoreCase); });
 }
 
 }  // namespace
@@ -122,16 +131,36 @@ bool MatchesName(const std::string& pattern, const std::string& name) {
     return MatchesGlob(pattern, name);
 }
 
+std::string BufferText(const tBufferListing& buffer) {
+    std::string text;
+    for (const std::string& line : buffer.lines) {
+        const std::size_t bar = line.find('|');
+        if (bar != std::string::npos && line.size() >= bar + 2 && line.back() == '|') {
+            text.append(line, bar + 1, line.size() - bar - 2);
+            continue;
+        }
+        const std::size_t colon = line.find(':');
+        const std::size_t start = colon == std::string::npos ? 0 : line.find_first_not_of(' ', colon + 1);
+        text += '\n';
+        if (start != std::string::npos) text.append(line, start, std::string::npos);
+        text += '\n';
+    }
+    return text;
+}
+
 const std::string& StatusText(const tCallResult& call) {
     return call.hasOutputPage && !call.status.empty() ? call.status : call.statusColumn;
 }
 
 bool tCallFilter::Accepts(const tCallResult& call) const {
     if (errors && !call.error) return false;
-    if (!names.empty() && std::none_of(names.begin(), names.end(), [&](const std::string& pattern) {
-            return MatchesName(pattern, call.name);
-        })) {
-        return false;
+    if (!names.empty()) {
+        const std::string name = Compared(call.name, ignoreCase);
+        if (std::none_of(names.begin(), names.end(), [&](const std::string& pattern) {
+                return MatchesName(Compared(pattern, ignoreCase), name);
+            })) {
+            return false;
+        }
     }
     if (!ranges.empty() && std::none_of(ranges.begin(), ranges.end(), [&](const tCallRange& range) {
             return call.number >= range.first && (!range.last || call.number <= *range.last);
@@ -146,12 +175,62 @@ bool tCallFilter::Accepts(const tCallResult& call) const {
     }
     if (slowerThan && (!call.duration || *call.duration <= *slowerThan)) return false;
     if (find) {
-        const std::string& text = *find;
-        const bool found = Contains(ListedDescription(call), text) || AnyContains(call.input.values, text) ||
-                           AnyContains(call.output.values, text) || Contains(call.statusDescription, text);
+        const std::string text = Compared(*find, ignoreCase);
+        const bool found = ContainsAs(ListedDescription(call), text, ignoreCase) ||
+                           AnyContains(call.input.values, text, ignoreCase) ||
+                           AnyContains(call.output.values, text, ignoreCase) ||
+                           ContainsAs(call.statusDescription, text, ignoreCase) ||
+                           std::any_of(call.buffers.begin(), call.buffers.end(), [&](const tBufferListing& buffer) {
+                               return ContainsAs(BufferText(buffer), text, ignoreCase);
+                           });
         if (!found) return false;
     }
     return true;
+}
+
+std::string DescribeFilters(const tCallFilter& filter) {
+    std::string text;
+    const auto add = [&](const std::string& option, const std::string* value) {
+        if (!text.empty()) text += ' ';
+        text += option;
+        if (value == nullptr) return;
+        text += ' ';
+        // Quoted as a shell would take it back when it holds anything but the usual characters.
+        const bool plain = !value->empty() && value->find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                                                        "0123456789_-+.,:/=@%") == std::string::npos;
+        if (plain) {
+            text += *value;
+            return;
+        }
+        text += '\'';
+        for (const char c : *value) {
+            if (c == '\'') {
+                text += "'\\''";
+            } else {
+                text += c;
+            }
+        }
+        text += '\'';
+    };
+    if (filter.errors) add("--errors", nullptr);
+    for (const std::string& name : filter.names) add("--name", &name);
+    for (const tCallRange& range : filter.ranges) {
+        const std::string value = std::to_string(range.first) +
+                                  (!range.last ? "-" : *range.last == range.first ? "" : "-" + std::to_string(*range.last));
+        add("--calls", &value);
+    }
+    if (filter.status) add("--status", &*filter.status);
+    if (filter.find) add("--find", &*filter.find);
+    for (const uint32_t thread : filter.threads) {
+        const std::string value = std::to_string(thread);
+        add("--thread", &value);
+    }
+    if (filter.slowerThan) {
+        const std::string value = std::to_string(*filter.slowerThan) + "us";
+        add("--slower-than", &value);
+    }
+    if (filter.ignoreCase && (!filter.names.empty() || filter.find)) add("--ignore-case", nullptr);
+    return text;
 }
 
 // Only the filter sets shown: what the next renderer left in a call it leaves out is not written.
@@ -162,7 +241,7 @@ void FilteringRenderer::Render(const tCallResult& call, tRenderedCall& into) con
 
 void FilteringRenderer::Write(tRenderedCall&& call, Output& out) {
     ++seen;
-    if (!call.shown) return;
+    if (!call.shown) return next.Skip();
     ++passed;
     next.Write(std::move(call), out);
 }

@@ -53,14 +53,21 @@ bool MatchesName(const std::string& pattern, const std::string& name);
 // column); empty for a call without one.
 const std::string& StatusText(const tCallResult& call);
 
+// What --find searches of a buffer's listing: the ASCII columns of its lines run together, so that a text
+// that crosses from one line of 16 bytes to the next is found, and of a line without that column (an array
+// the plug-in lists one element a line) the text after its offset, on a line of its own.
+std::string BufferText(const tBufferListing& buffer);
+
 struct tCallFilter {
     bool errors = false;                  // only the calls shown as failing
     std::vector<std::string> names;       // any of these patterns
     std::vector<tCallRange> ranges;       // any of these ranges
     std::optional<std::string> status;    // this status text
-    std::optional<std::string> find;      // occurs in the description, a parameter value or the status description
+    std::optional<std::string> find;      // occurs in the description, a parameter value, the status description
+                                          // or a buffer's text (BufferText)
     std::vector<uint32_t> threads;        // made on any of these threads
     std::optional<uint64_t> slowerThan;   // took longer than so many microseconds
+    bool ignoreCase = false;              // names and find match whatever the letters' case (FoldCase)
 
     bool Active() const {
         return errors || !names.empty() || !ranges.empty() || status || find || !threads.empty() || slowerThan;
@@ -68,6 +75,10 @@ struct tCallFilter {
     // All the given conditions hold.
     bool Accepts(const tCallResult& call) const;
 };
+
+// The filters as the command line gives them ("--errors --name 'acqGet*'"), for a page to say how it was
+// made; empty when none is set.
+std::string DescribeFilters(const tCallFilter& filter);
 
 // Hands the calls that the filter accepts to the next renderer; the others are neither rendered nor written.
 class FilteringRenderer : public Renderer {

@@ -25,6 +25,23 @@ constexpr const char kFooter[] =
     "Exit status: 0 done, 1 the output could not be written, 2 bad command line or input, 3 the plug-in\n"
     "or the database cannot be loaded.";
 
+// The short forms, as grep and strace have them: each stands for its long form, in the same places.
+struct tShortForm {
+    const char* shortName;
+    const char* longName;
+};
+constexpr tShortForm kShortForms[] = {
+    {"-j", "--jobs"}, {"-o", "--output"}, {"-V", "--details"}, {"-s", "--summary"}, {"-i", "--ignore-case"},
+};
+
+// An option's names for CLI11: "-j,--jobs", or the long name alone.
+std::string Names(const char* longName) {
+    for (const tShortForm& form : kShortForms) {
+        if (std::string(form.longName) == longName) return std::string(form.shortName) + ',' + longName;
+    }
+    return longName;
+}
+
 struct tParser {
     CLI::App app{kDescription, "kivo-view"};
     tOptions options;
@@ -54,9 +71,15 @@ struct tParser {
         Value("--database", options.database,
               "a qostdbu to load first, or system (default: the sample one beside this program)")
             ->type_name("PATH");
-        Value("--jobs", jobs, "threads that run the plug-in's work on calls of their own (default: one per "
-              "core); the output keeps the trace's order")->type_name("N");
-        app.add_flag("--summary", options.summary,
+        Value("--jobs", jobs, "threads that run the plug-in's work on calls of their own, 1 to 1024 (default: "
+              "one per core); the output keeps the trace's order")->type_name("N");
+        Value("--output", options.output,
+              "write to FILE what standard output would take; a run that fails before its first call leaves "
+              "FILE as it was")
+            ->type_name("FILE");
+        app.add_flag(Names("--details"), options.details,
+                     "the text shows each call's pages after its line (JSON and the page always hold them)");
+        app.add_flag(Names("--summary"), options.summary,
                      "the number of calls and failing calls, per function and per status, instead of the calls "
                      "(an HTML page always shows it, above its calls)");
         Value("--sort", options.sort,
@@ -80,6 +103,11 @@ struct tParser {
             ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)->group("Filters");
         Value("--slower-than", slowerThan, "calls that took longer than this: 250us, 5ms, 1.5s")
             ->type_name("DURATION")->group("Filters");
+        app.add_flag(Names("--ignore-case"), options.filter.ignoreCase,
+                     "--name and --find match whatever the letters' case: ASCII, Latin-1 and Latin Extended-A "
+                     "(every letter of code page 1252), Greek, Cyrillic, the full-width Latin letters and the "
+                     "Roman numerals (those of code page 932), by simple case folding")
+            ->group("Filters");
         app.add_flag("--version", options.version, "show the viewer's and the plug-in's version");
         app.add_flag("--parse-only", options.parseOnly)->group("");
         app.add_flag("--timings", options.timings)->group("");
@@ -88,7 +116,7 @@ struct tParser {
 
     // A value option: the last one given counts.
     CLI::Option* Value(const char* name, std::string& value, const char* description) {
-        return app.add_option(name, value, description)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+        return app.add_option(Names(name), value, description)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     }
 };
 
@@ -200,7 +228,7 @@ tOptions ParseCommandLine(int argc, const char* const* argv) {
         throw tUsageError{error.what()};
     }
     for (const char* name : {"--format", "--color", "--attributes", "--plugin", "--database", "--jobs",
-                             "--status", "--find", "--sort", "--slower-than"}) {
+                             "--output", "--status", "--find", "--sort", "--slower-than"}) {
         if (parser.app.count(name) > 0 && parser.app.get_option(name)->as<std::string>().empty())
             throw tUsageError{std::string(name) + " needs a value"};
     }

@@ -14,9 +14,11 @@ struct tOptions {
     std::string plugin;      // "": the one beside the viewer
     std::string database;    // a qostdbu to load first; "system": none; "": the sample one beside the viewer
     std::string trace;       // a file, or "-" for standard input
+    std::string output;      // the file that takes what standard output would ("": standard output)
     unsigned jobs = 0;       // threads for the plug-in's work; 0: one per core
     bool summary = false;    // the counts per function and status instead of the calls
     std::string sort;        // the summary's order ("": its default)
+    bool details = false;    // the text shows each call's pages after its line
     tCallFilter filter;      // which calls are shown
     bool help = false;       // print the usage and do nothing else
     bool version = false;    // print the versions and do nothing else

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #if defined(_WIN32)
 #include <fcntl.h>
@@ -24,6 +25,7 @@
 #include "viewer/input/TraceReader.h"
 #include "viewer/load/DatabasePreload.h"
 #include "viewer/load/PluginLoader.h"
+#include "viewer/output/OutputFile.h"
 #include "viewer/output/Renderers.h"
 #include "viewer/run/SessionRunner.h"
 
@@ -48,6 +50,12 @@ bool UseColor(const std::string& mode) {
     const char* term = std::getenv("TERM");
     if (term != nullptr && std::strcmp(term, "dumb") == 0) return false;
     return IsTerminal(stdout);
+}
+
+// A terminal says that it takes 24-bit colours in COLORTERM; any other takes the 256-colour palette.
+bool TakesTrueColor() {
+    const char* colorTerm = std::getenv("COLORTERM");
+    return colorTerm != nullptr && (std::strcmp(colorTerm, "truecolor") == 0 || std::strcmp(colorTerm, "24bit") == 0);
 }
 
 void EnableTerminalColors() {
@@ -160,15 +168,38 @@ int ViewTrace(const tOptions& request) {
     } else if (request.format == "json") {
         renderer = MakeJsonRenderer();
     } else if (request.format == "html") {
-        renderer = MakeHtmlRenderer(fromStdin ? std::string() : DisplayName(request.trace), request.summary, sort);
+        renderer = MakeHtmlRenderer(fromStdin ? std::string() : DisplayName(request.trace), request.summary, sort,
+                                    DescribeFilters(request.filter));
     } else {
         const bool color = UseColor(request.color);
         if (color) EnableTerminalColors();
-        renderer = MakeTextRenderer(tTextOptions{color});
+        renderer = MakeTextRenderer(tTextOptions{color, request.details, TakesTrueColor()});
     }
     FilteringRenderer shown(request.filter, *renderer);
-    Output out(stdout);
+    std::optional<OutputFile> outputFile;
+    if (!request.output.empty()) {
+        try {
+            outputFile.emplace(request.output);
+        } catch (const WriteError& error) {
+            fail(error.what());
+            return kExitFailure;
+        }
+    }
+    Output out(outputFile ? outputFile->Stream() : stdout);
     std::size_t written = 0;
+    // The file of --output takes the place of the one named once the run has shown a call, or has ended
+    // well without any; else the older file stays as it was.
+    const auto finish = [&](int status) {
+        if (!outputFile || (status != 0 && written == 0)) return status;
+        try {
+            out.Flush();
+            outputFile->Keep();
+        } catch (const WriteError& error) {
+            fail(error.what());
+            return kExitFailure;
+        }
+        return status;
+    };
     try {
         // Loaded before the plug-in and released after it.
         const DatabasePreload database(request.database);
@@ -193,23 +224,23 @@ int ViewTrace(const tOptions& request) {
         }
     } catch (const TraceError& error) {
         fail(traceName + ": " + error.what());
-        return kExitBadInput;
+        return finish(kExitBadInput);
     } catch (const PluginError& error) {
         fail(error.what());
-        return kExitBadPlugin;
+        return finish(kExitBadPlugin);
     } catch (const DatabaseError& error) {
         fail(error.what());
-        return kExitBadPlugin;
+        return finish(kExitBadPlugin);
     } catch (const WriteError& error) {
         fail(error.what());
-        return kExitFailure;
+        return finish(kExitFailure);
     }
     if (request.filter.Active() && shown.Passed() == 0) {
         fail("no call of the " + std::to_string(shown.Seen()) + " in the trace matches the filters");
     }
     progress.Clear();
     if (request.timings) std::fprintf(stderr, "kivo-view: %zu calls in %.3f s\n", written, SecondsSince(start));
-    return 0;
+    return finish(0);
 }
 
 }  // namespace kivo::viewer

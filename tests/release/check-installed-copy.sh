@@ -142,9 +142,9 @@ cat >"$installed/séance кир.json" <<'EOF'
 EOF
 name=find
 status=0
-(cd "$elsewhere" && env -i "$@" $launch "$installed/bin/$viewer" --color never --find "Süd" \
+(cd "$elsewhere" && env -i "$@" $launch "$installed/bin/$viewer" --color never --details --find "Süd" \
     "$installed/séance кир.json" >"$out/$name.stdout" 2>"$out/$name.stderr" </dev/null) || status=$?
-if [ "$status" != 0 ] || ! grep -q '^Calls (1)$' "$out/$name.stdout" ||
+if [ "$status" != 0 ] || [ "$(grep -c '^ *[0-9][0-9]* [! ] ' "$out/$name.stdout")" != 1 ] ||
    ! grep -q '^Call 2: acqStart' "$out/$name.stdout"; then
     echo "$name: --find Süd in the unpacked folder's trace ended with status $status and this output:" >&2
     cat "$out/$name.stdout" "$out/$name.stderr" >&2

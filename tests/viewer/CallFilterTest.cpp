@@ -140,6 +140,11 @@ TEST(CallFilter, EachConditionAndTheirCombination) {
     calls[2].input.names = {"Clock Edge"};
     calls[2].input.values = {"7"};
     calls[2].statusDescription = "The value is not allowed for this property.";
+    // A buffer's listing of two lines, a text across them; an array that the plug-in lists by name.
+    calls[3].buffers = {{"data",
+                         {"00000000:  53 45 54 20 4C 45 56 45 4C 20 7C 20 52 41 4D 50  |SET LEVEL | RAMP|",
+                          "00000010:  20 31 30 2E                                      | 10.|"}}};
+    calls[4].buffers = {{"kinds", {"00000000:  Voltage", "00000001:  Thermocouple"}}};
 
     // Filters built from the options as the command line gives them.
     const auto errors = [](tCallFilter f) { f.errors = true; return f; };
@@ -169,6 +174,12 @@ TEST(CallFilter, EachConditionAndTheirCombination) {
         {"text in the status description", find(none, "not allowed"), {3}},
         {"parameter names are not searched", find(none, "Clock Edge"), {}},
         {"the text's case counts", find(none, "rising"), {}},
+        {"a buffer's text across its lines", find(none, "RAMP 10."), {4}},
+        {"a bar inside the buffer's text", find(none, "LEVEL | RAMP"), {4}},
+        {"not the buffer's bytes in hexadecimal", find(none, "4C 45"), {}},
+        {"an element of a listed array", find(none, "Thermocouple"), {5}},
+        {"not two elements run together", find(none, "VoltageThermo"), {}},
+        {"not a listing's offsets", find(none, "00000001"), {}},
         {"errors and a name", name(errors(none), "*Clock*"), {3}},
         {"errors and a range", calls_(errors(none), "4-"), {5}},
         {"name and status", status(name(none, "acqGet*"), "0"), {2}},
@@ -281,4 +292,25 @@ TEST(CallFilter, ThreadsAndSlowerThan) {
     tCallFilter none;
     none.threads = {1};
     EXPECT_TRUE(none.Active());
+}
+
+// What a page made with filters says of them: as they would be typed again, quoted where a shell needs it.
+TEST(CallFilter, FiltersAreDescribedAsTheCommandLineGivesThem) {
+    tCallFilter none;
+    tCallFilter all;
+    all.errors = true;
+    all.names = {"acqGet*", "Clock"};
+    all.ranges = {ParseCallRange("15"), ParseCallRange("2-3"), ParseCallRange("9-")};
+    all.status = "-1017";
+    all.find = "it's on";
+    all.ignoreCase = true;
+    all.threads = {4127};
+    all.slowerThan = 1500;
+    tCallFilter caseAlone;
+    caseAlone.ignoreCase = true;
+    EXPECT_EQ(kivo::viewer::DescribeFilters(none), "");
+    EXPECT_EQ(kivo::viewer::DescribeFilters(caseAlone), "") << "-i changes nothing without --name or --find";
+    EXPECT_EQ(kivo::viewer::DescribeFilters(all),
+              "--errors --name 'acqGet*' --name Clock --calls 15 --calls 2-3 --calls 9- --status -1017 "
+              "--find 'it'\\''s on' --thread 4127 --slower-than 1500us --ignore-case");
 }

@@ -75,6 +75,7 @@ TEST(Renderers, RenderACallIntoOneThatHeldAnotherAsIntoANewOne) {
     } cases[] = {
         {"text", kivo::viewer::MakeTextRenderer({false}), nullptr},
         {"text in colour", kivo::viewer::MakeTextRenderer({true}), nullptr},
+        {"text with the details", kivo::viewer::MakeTextRenderer({false, true}), nullptr},
         {"json", kivo::viewer::MakeJsonRenderer(), nullptr},
         {"html", kivo::viewer::MakeHtmlRenderer("session.json"), nullptr},
         {"html summary", kivo::viewer::MakeHtmlRenderer("session.json", true), nullptr},
@@ -115,7 +116,7 @@ TEST(Renderers, TimesShowOnlyWhereTheTraceGivesThem) {
     EXPECT_EQ(rendered.pages.find("\"start\""), std::string::npos);
     EXPECT_EQ(rendered.pages.find("\"thread\""), std::string::npos);
 
-    const std::unique_ptr<Renderer> text = kivo::viewer::MakeTextRenderer({false});
+    const std::unique_ptr<Renderer> text = kivo::viewer::MakeTextRenderer({false, true});
     kivo::viewer::tTraceSession session;
     session.began = 1778076131204530LL;  // 2026-05-06T14:02:11.204530Z
     text->Session(session);
@@ -135,6 +136,32 @@ TEST(Renderers, TimesShowOnlyWhereTheTraceGivesThem) {
     text->Render(Bare(), rendered);
     EXPECT_EQ(rendered.list, "     4   acqClose\n");
     EXPECT_EQ(rendered.pages.find("General\n"), std::string::npos);
+}
+
+// A terminal that does not say it takes 24-bit colours gets the 256-colour palette's nearest entry.
+TEST(TextRenderer, ColoursAreThePalettesNearestUnlessTrueColourIsSaid) {
+    struct {
+        unsigned long color;  // 0x00BBGGRR
+        bool trueColor;
+        const char* escape;
+    } cases[] = {
+        {0x3030FF, false, "\x1b[38;5;203m"},          // the error red: cube 5, 1, 1
+        {0x3030FF, true, "\x1b[38;2;255;48;48m"},
+        {0xFFFFFF, false, "\x1b[38;5;231m"},          // white: the cube's corner
+        {0x808080, false, "\x1b[38;5;244m"},          // grey 128: the ramp's 128, nearer than the cube's 135
+        {0x00FF00, false, "\x1b[38;5;46m"},           // green
+        {0xFF0000, false, "\x1b[38;5;21m"},           // blue
+        {0x0A0A0A, false, "\x1b[38;5;232m"},          // near black: the ramp's 8
+        {0x123456, true, "\x1b[38;2;86;52;18m"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.color) + (c.trueColor ? " in 24 bits" : " in 256 colours"));
+        tCallResult call = Bare();
+        call.color = c.color;
+        tRenderedCall rendered;
+        kivo::viewer::MakeTextRenderer({true, false, c.trueColor})->Render(call, rendered);
+        EXPECT_EQ(rendered.list, "     4   " + std::string(c.escape) + "acqClose\x1b[0m\n");
+    }
 }
 
 }  // namespace

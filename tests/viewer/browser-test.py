@@ -50,7 +50,7 @@ class Rows(html.parser.HTMLParser):
                 m = re.search(r"color:\s*([^;]+)", a.get("style") or "")
                 row["color"] = m.group(1).strip() if m else None
         ident = a.get("id")
-        if ident in ("summary", "count", "empty", "title", "test-results"):
+        if ident in ("summary", "count", "empty", "title", "test-results", "made-with"):
             self.texts[ident] = ""
             if "hidden" in a:
                 self.hidden.add(ident)
@@ -154,6 +154,24 @@ def main():
                            "['ArrowDown','ArrowDown','ArrowDown','ArrowDown','ArrowUp','Enter'].forEach(function(k){"
                            "document.dispatchEvent(new KeyboardEvent('keydown',{key:k,bubbles:true}));});")
         open_all = with_script(acq, "acq-open-all.html", "document.getElementById('open-all').click();")
+        # The summary's links: a status, then a function, each narrows the list and the summary to it.
+        def pick(table, text):
+            return ("Array.prototype.filter.call(document.querySelectorAll('#%s a'),function(a){"
+                    "return a.textContent===%s;})[0].click();" % (table, json.dumps(text)))
+        summary_text = "function summary(){return document.getElementById('summary').textContent;}"
+        links = with_script(acq, "acq-links.html", results_script(
+            shown_rows + summary_text + pick("summary-statuses", "-1017") +
+            "out.status={hash:location.hash,rows:rows(),summary:summary()};"
+            "var box=document.getElementById('f-status');box.value='';box.dispatchEvent(new Event('input'));" +
+            pick("summary-functions", "acqSetChannelProperty") +
+            "out.name={hash:location.hash,rows:rows(),summary:summary()};"))
+        # Pages made with filters, and the page of the summary alone, which has nothing to filter or open.
+        filtered = page("acq-filtered.html", "--errors", "--attributes", acq_attributes, acq_trace)
+        controls = ("out.controls=document.querySelectorAll('input,button').length;"
+                    "out.links=document.querySelectorAll('#summary a').length;out.list=!!document.getElementById('list');"
+                    "out.summary=document.getElementById('summary').textContent;")
+        summary_only = with_script(page("acq-summary.html", "--summary", "--name", "Clock", "--attributes",
+                                        acq_attributes, acq_trace), "acq-summary-only.html", results_script(controls))
         close_all = with_script(acq, "acq-close-all.html", "document.getElementById('open-all').click();"
                                 "document.getElementById('close-all').click();")
 
@@ -247,8 +265,14 @@ def main():
             "name-part": (acq, "#name=Clock"),
             "find-status": (acq, "#find=not%20allowed"),
             "find-output": (acq, "#find=Rising"),
+            "find-buffer": (acq, "#find=rack%3AOK"),
             "find-markup": (acq, "#find=%3C%2Fscript%3E"),
             "nothing": (acq, "#errors&find=Rising"),
+            "status": (acq, "#status=-1017"),
+            "status-warning": (acq, "#status=1003&name=acqRead"),
+            "links": (links, ""),
+            "filtered": (filtered, ""),
+            "summary-only": (summary_only, ""),
             # A broken escape, as a link cut short leaves it: taken as written, the page still works.
             "broken-escape": (acq, "#errors&find=%E0"),
             "call": (acq, "#call=6"),
@@ -336,8 +360,33 @@ def main():
 
         # The filters that a fragment sets.
         for key, expected in (("errors", [4, 7]), ("name", [3, 5]), ("name-part", [4, 5]), ("find-status", [4]),
-                              ("find-output", [5]), ("find-markup", [8]), ("nothing", [])):
+                              ("find-output", [5]), ("find-buffer", [6]), ("find-markup", [8]), ("nothing", [])):
             check(numbers(key) == expected, "%s: rows %s, expected %s" % (key, numbers(key), expected))
+        check(numbers("status") == [4] and numbers("status-warning") == [6],
+              "status: rows %s and %s" % (numbers("status"), numbers("status-warning")))
+
+        # The summary follows the filter: of the calls shown, out of the trace's.
+        summary = " ".join(results["errors"][1].get("summary", "").split())
+        check("2 of 9 calls, 2 failing" in summary and "acqSetClockProperty" in summary and
+              "acqOpenSession" not in summary and "1 -1001" in summary and " 0 " not in summary,
+              "errors: the summary of the calls shown %r" % summary)
+        seen = test_results("links") or {}
+        status, name = seen.get("status", {}), seen.get("name", {})
+        check(status.get("hash") == "#status=-1017" and status.get("rows") == [4] and
+              "1 of 9 calls, 1 failing" in status.get("summary", ""), "links: the status's link %r" % status)
+        check(name.get("hash") == "#name=acqSetChannelProperty" and name.get("rows") == [2, 8] and
+              "2 of 9 calls, 0 failing" in name.get("summary", ""), "links: the function's link %r" % name)
+        made_with = " ".join(results["filtered"][1].get("made-with", "").split())
+        summary = " ".join(results["filtered"][1].get("summary", "").split())
+        check(made_with == "Made from the 9 calls of the trace with the filters --errors" and
+              "2 of 9 calls, 2 failing" in summary and numbers("filtered") == [4, 7],
+              "filtered: %r, summary %r, rows %s" % (made_with, summary, numbers("filtered")))
+        check("made-with" in results["acq"][2], "acq: a page without filters says none")
+        seen = test_results("summary-only") or {}
+        check(seen.get("controls") == 0 and seen.get("links") == 0 and seen.get("list") is False and
+              "2 of 9 calls, 1 failing" in seen.get("summary", ""),
+              "summary-only: no controls that do nothing %r" % seen)
+
         check("probe </script> <!-- A&B" in results["find-markup"][0][0]["text"] if results["find-markup"][0] else
               False, "find-markup: the text shown as it is")
         check("empty" not in results["nothing"][2], "nothing: says that no call matches")

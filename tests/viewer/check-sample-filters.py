@@ -37,11 +37,10 @@ def main():
     def listed(*options):
         """The call list of the text output: (number, marked as failing) a call."""
         out, _ = run("--color", "never", *options)
-        head, _, rest = out.partition("\n")
-        count = int(re.fullmatch(r"Calls \((\d+)\)", head).group(1))
+        lines = out.splitlines()
         rows = [(int(m.group(1)), m.group(2) == "!") for m in
-                re.finditer(r"^ *(\d+) ([! ]) ", rest.split("\n\n")[0], re.M)]
-        check(len(rows) == count, "%s: the heading says %d calls, the list has %d" % (options, count, len(rows)))
+                (re.match(r" *(\d+) ([! ]) ", line) for line in lines) if m]
+        check(len(rows) == len(lines), "%s: every line of the text is a call's line" % (options,))
         return rows
 
     everything = json.loads(run("--format", "json")[0])["calls"]
@@ -53,6 +52,9 @@ def main():
     check(len(failing) < len(rows), "the sample has calls that succeed")
     by_number = {c["number"]: c for c in everything}
     check(all(by_number[n]["color"] == ERROR_COLOR for n in failing), "every failing call is red")
+    check([c["number"] for c in everything if c["failed"] is True] == failing and
+          all(c["failed"] is False for c in everything if c["number"] not in failing),
+          "JSON says \"failed\": true of the calls that the list marks, false of the others")
 
     # --errors: exactly the marked calls, and the HTML page's data marks them too.
     check([n for n, _ in listed("--errors")] == failing, "--errors gives the marked calls")

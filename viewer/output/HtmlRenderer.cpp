@@ -164,8 +164,9 @@ void AppendCallTail(std::string& out, const tCallResult& call) {
 
 class HtmlRenderer : public Renderer {
 public:
-    HtmlRenderer(std::string traceName, bool summaryOnly, std::optional<tSummarySort> sort)
-        : traceName(std::move(traceName)), page(SplitTemplate()), summaryOnly(summaryOnly), summary(sort) {}
+    HtmlRenderer(std::string traceName, bool summaryOnly, std::optional<tSummarySort> sort, std::string filters)
+        : traceName(std::move(traceName)), page(SplitTemplate()), summaryOnly(summaryOnly), filters(std::move(filters)),
+          summary(sort) {}
 
     void Render(const tCallResult& call, tRenderedCall& into) const override {
         SummaryEntry(call, into.counted);
@@ -187,6 +188,8 @@ public:
     }
 
     void Session(const tTraceSession& session) override { began = session.began; }
+
+    void Skip() override { ++left; }
 
     void Write(tRenderedCall&& call, Output& out) override {
         summary.Add(call.counted);
@@ -217,6 +220,12 @@ public:
             tail += ",\n\"began\":";
             AppendNumber(tail, began);
         }
+        tail += ",\n\"summaryOnly\":";
+        tail += summaryOnly ? "true" : "false";
+        tail += ",\n\"from\":";
+        tail += std::to_string(summary.Calls() + left);
+        tail += ",\n\"filters\":";
+        AppendJsonString(tail, filters, true);
         tail += ",\n\"summary\":";
         tail += summary.Json(0, true);
         tail += '}';
@@ -243,6 +252,8 @@ private:
     std::optional<int64_t> began;  // the session's start
     tPage page;
     bool summaryOnly;
+    std::string filters;
+    std::size_t left = 0;  // calls that the filters left out
     bool first = true;
     Summary summary;
     std::vector<std::vector<std::string>> pageLists;
@@ -253,8 +264,8 @@ private:
 }  // namespace
 
 std::unique_ptr<Renderer> MakeHtmlRenderer(const std::string& traceName, bool summaryOnly,
-                                           std::optional<tSummarySort> sort) {
-    return std::make_unique<HtmlRenderer>(traceName.empty() ? "kivo-view" : traceName, summaryOnly, sort);
+                                           std::optional<tSummarySort> sort, const std::string& filters) {
+    return std::make_unique<HtmlRenderer>(traceName.empty() ? "kivo-view" : traceName, summaryOnly, sort, filters);
 }
 
 }  // namespace kivo::viewer

@@ -74,6 +74,8 @@ void AppendCall(std::string& out, const tCallResult& call) {
     number("process", call.process);
     out.append(",\n      \"color\": ");
     AppendNumber(out, static_cast<long long>(call.color));
+    // What the list marks with '!', so that a script need not compare colours.
+    out.append(call.error ? ",\n      \"failed\": true" : ",\n      \"failed\": false");
     out.append(",\n      \"description\": ");
     AppendJsonString(out, call.description);
     out.append(",\n      \"title\": ");

@@ -62,12 +62,16 @@ public:
     // What the trace says of the session, when it says it: after Begin, before the first call is rendered.
     virtual void Session(const tTraceSession&) {}
     virtual void Write(tRenderedCall&& call, Output& out) = 0;
+    // In Write's place for a call that the filters leave out, for a form that says of how many calls it shows.
+    virtual void Skip() {}
     // After the last call; also after a fault, when complete is false.
     virtual void End(Output& out, bool complete) = 0;
 };
 
 struct tTextOptions {
-    bool color = false;  // 24-bit ANSI colours on the call lines
+    bool color = false;      // ANSI colours on the call lines
+    bool details = false;    // each call's pages after its line
+    bool trueColor = false;  // the colours as 24-bit escapes; else the 256-colour palette's nearest
 };
 
 std::unique_ptr<Renderer> MakeTextRenderer(const tTextOptions& options);
@@ -76,8 +80,10 @@ std::unique_ptr<Renderer> MakeJsonRenderer();
 // sort: the order of its tables (none: the summary's default).
 std::unique_ptr<Renderer> MakeSummaryRenderer(const std::string& format,
                                               std::optional<tSummarySort> sort = std::nullopt);
-// summaryOnly: the page shows the summary of the calls, without the calls.
+// summaryOnly: the page shows the summary of the calls, without the calls. filters: those the page was made
+// with, as the command line gives them ("": none).
 std::unique_ptr<Renderer> MakeHtmlRenderer(const std::string& traceName, bool summaryOnly = false,
-                                           std::optional<tSummarySort> sort = std::nullopt);
+                                           std::optional<tSummarySort> sort = std::nullopt,
+                                           const std::string& filters = std::string());
 
 }  // namespace kivo::viewer

@@ -128,7 +128,7 @@ void Summary::Add(const tSummaryEntry& call) {
         auto thread = threadIndex.find(*call.thread);
         if (thread == threadIndex.end()) {
             thread = threadIndex.emplace(*call.thread, threads.size()).first;
-            threads.push_back(tThread{*call.thread});
+            threads.push_back(tThread{*call.thread, 0, 0, {}});
         }
         tThread& row = threads[thread->second];
         ++row.calls;
@@ -139,7 +139,7 @@ void Summary::Add(const tSummaryEntry& call) {
     auto function = functionIndex.find(call.name);
     if (function == functionIndex.end()) {
         function = functionIndex.emplace(call.name, functions.size()).first;
-        functions.push_back(tFunction{call.name});
+        functions.push_back(tFunction{call.name, 0, 0, {}});
     }
     tFunction& counts = functions[function->second];
     ++counts.calls;
@@ -151,7 +151,7 @@ void Summary::Add(const tSummaryEntry& call) {
     auto entry = statusIndex.find(status);
     if (entry == statusIndex.end()) {
         entry = statusIndex.emplace(status, statuses.size()).first;
-        statuses.push_back(tStatus{status, call.description});
+        statuses.push_back(tStatus{status, call.description, 0, 0, {}});
     }
     tStatus& returned = statuses[entry->second];
     ++returned.count;

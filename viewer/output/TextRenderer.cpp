@@ -1,19 +1,10 @@
-// The viewer's text output: the call list (number, error marker, description, status), then each call's
-// property pages. The list and the pages are held (in temporary files for a long trace) until the end.
+// The viewer's text output: one line a call (number, error marker, description, status), written as each
+// call is done, and with the details each call's property pages after its line.
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
-
-#if defined(_WIN32)
-#include <fcntl.h>
-#include <io.h>
-#include <windows.h>
-#endif
 
 #include "viewer/output/Renderers.h"
 #include "viewer/output/TextForms.h"
@@ -26,6 +17,38 @@ void Pad(std::string& out, std::size_t width, std::size_t to) {
     if (width < to) out.append(to - width, ' ');
 }
 
+// The 256-colour palette's six levels of each primary in its colour cube.
+constexpr int kCubeLevels[] = {0, 95, 135, 175, 215, 255};
+
+int CubeIndex(int value) { return value < 48 ? 0 : value < 115 ? 1 : (value - 35) / 40; }
+
+int Square(int value) { return value * value; }
+
+// The palette's entry nearest to red, green and blue: in the colour cube (16 to 231) or on the grey ramp
+// (232 to 255, 8 to 238 in steps of 10), whichever is nearer.
+int PaletteIndex(int red, int green, int blue) {
+    const int r = CubeIndex(red), g = CubeIndex(green), b = CubeIndex(blue);
+    const int cubeDistance = Square(kCubeLevels[r] - red) + Square(kCubeLevels[g] - green) + Square(kCubeLevels[b] - blue);
+    const int average = (red + green + blue) / 3;
+    const int grey = average < 8 ? 0 : average > 238 ? 23 : (average - 8 + 5) / 10;
+    const int level = 8 + 10 * grey;
+    const int greyDistance = Square(level - red) + Square(level - green) + Square(level - blue);
+    return greyDistance < cubeDistance ? 232 + grey : 16 + 36 * r + 6 * g + b;
+}
+
+// The escape that gives a colour of the host's form, 0x00BBGGRR: exactly, on a terminal that says it takes
+// 24-bit colours; else the palette's nearest, which every colour terminal takes.
+void AppendColor(std::string& out, unsigned long color, bool trueColor) {
+    const int red = static_cast<int>(color & 0xFF);
+    const int green = static_cast<int>((color >> 8) & 0xFF);
+    const int blue = static_cast<int>((color >> 16) & 0xFF);
+    if (trueColor) {
+        out += "\x1b[38;2;" + std::to_string(red) + ';' + std::to_string(green) + ';' + std::to_string(blue) + 'm';
+    } else {
+        out += "\x1b[38;5;" + std::to_string(PaletteIndex(red, green, blue)) + 'm';
+    }
+}
+
 // One call's line of the call list and its pages, as text, into the rendered call's buffers.
 class CallText {
 public:
@@ -36,7 +59,7 @@ public:
         list.clear();
         pages.clear();
         AddListLine(call);
-        AddPages(call);
+        if (options.details) AddPages(call);
     }
 
 private:
@@ -57,10 +80,7 @@ private:
         }
         // Black is the list's default colour; on a terminal it is left to the terminal's own.
         const bool colored = options.color && call.color != 0;
-        if (colored) {
-            list += "\x1b[38;2;" + std::to_string(call.color & 0xFF) + ';' + std::to_string((call.color >> 8) & 0xFF) +
-                    ';' + std::to_string((call.color >> 16) & 0xFF) + 'm';
-        }
+        if (colored) AppendColor(list, call.color, options.trueColor);
         // A call without records has no description: the host's list then shows the function's name.
         AppendVisible(list, ListedDescription(call));
         if (!call.statusColumn.empty()) {
@@ -132,7 +152,7 @@ private:
     }
 
     void AddPages(const tCallResult& call) {
-        pages += "\nCall ";
+        pages += "Call ";
         pages += std::to_string(call.number);
         pages += ": ";
         AppendVisible(pages, call.title);
@@ -182,84 +202,9 @@ private:
     std::string& pages;
 };
 
-// Text held for later: in memory while it is small, then in a temporary file, so that the memory taken does
-// not grow with the trace.
-class Spool {
-public:
-    Spool() = default;
-    Spool(const Spool&) = delete;
-    Spool& operator=(const Spool&) = delete;
-    ~Spool() {
-        if (file != nullptr) std::fclose(file);
-    }
-
-    void Add(const std::string& text) {
-        if (file == nullptr && held.size() + text.size() <= kInMemory) {
-            held += text;
-            return;
-        }
-        if (file == nullptr) {
-            file = OpenTemporaryFile();
-            if (file == nullptr) throw WriteError("cannot make a temporary file: " + std::string(std::strerror(errno)));
-            Put(held);
-            std::string().swap(held);
-        }
-        Put(text);
-    }
-
-    void CopyTo(Output& out) {
-        if (file == nullptr) {
-            out.Write(held);
-            return;
-        }
-        if (std::fflush(file) != 0 || std::fseek(file, 0, SEEK_SET) != 0) Fault();
-        std::string block(1 << 16, '\0');
-        std::size_t got;
-        while ((got = std::fread(&block[0], 1, block.size(), file)) > 0) out.Write(std::string_view(block.data(), got));
-        if (std::ferror(file) != 0) Fault();
-    }
-
-private:
-    static constexpr std::size_t kInMemory = 1 << 20;
-
-    static std::FILE* OpenTemporaryFile() {
-#if defined(_WIN32)
-        // The C library's tmpfile() makes its file in the root of the drive, which a user may not write to.
-        // The wide calls: the user's folder may have letters that the ANSI code page lacks.
-        wchar_t folder[MAX_PATH + 1];
-        wchar_t path[MAX_PATH + 1];
-        const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
-        if (length == 0 || length > MAX_PATH || GetTempFileNameW(folder, L"kiv", 0, path) == 0) return nullptr;
-        HANDLE handle = CreateFileW(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-        if (handle == INVALID_HANDLE_VALUE) return nullptr;
-        const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDWR | _O_BINARY);
-        if (fd < 0) {
-            CloseHandle(handle);
-            return nullptr;
-        }
-        std::FILE* opened = _fdopen(fd, "w+b");
-        if (opened == nullptr) _close(fd);
-        return opened;
-#else
-        return std::tmpfile();
-#endif
-    }
-
-    void Put(const std::string& text) {
-        if (!text.empty() && std::fwrite(text.data(), 1, text.size(), file) != text.size()) Fault();
-    }
-
-    [[noreturn]] static void Fault() {
-        throw WriteError("cannot use the temporary file: " + std::string(std::strerror(errno)));
-    }
-
-    std::string held;
-    std::FILE* file = nullptr;
-};
-
-// The count of calls heads the list, and the list comes before every call's pages: both are held until the
-// last call has come.
+// Each call as it comes: its line, and with the details its pages right after it, as a tracing tool prints
+// its calls. Nothing is held back, so the first call is on the output as soon as it is done, and what is
+// written of a trace cut short is whole calls.
 class TextRenderer : public Renderer {
 public:
     explicit TextRenderer(const tTextOptions& options) : options(options) {}
@@ -271,27 +216,19 @@ public:
     void Begin(Output&) override {}
     void Session(const tTraceSession& read) override { session = read; }
 
-    void Write(tRenderedCall&& call, Output&) override {
-        list.Add(call.list);
-        pages.Add(call.pages);
-        ++count;  // only a call that is in both
+    void Write(tRenderedCall&& call, Output& out) override {
+        out.Write(call.list);
+        if (options.details) {
+            out.Write(call.pages);
+            out.Write("\n");
+        }
     }
 
-    // After a fault too, the calls before it are shown; a fault before the first call leaves the output
-    // empty, so that no count of calls reads as a trace without any.
-    void End(Output& out, bool complete) override {
-        if (!complete && count == 0) return;
-        out.Write("Calls (" + std::to_string(count) + ")\n");
-        list.CopyTo(out);
-        pages.CopyTo(out);
-    }
+    void End(Output&, bool) override {}
 
 private:
     tTextOptions options;
     tTraceSession session;
-    std::size_t count = 0;
-    Spool list;
-    Spool pages;
 };
 
 }  // namespace
