@@ -14,6 +14,8 @@ struct tOptions {
     std::string plugin;      // "": the one beside the viewer
     std::string database;    // a qostdbu to load first; "system": none; "": the sample one beside the viewer
     std::string trace;       // a file, or "-" for standard input
+    bool diff = false;       // kivo-view diff GOOD BAD: trace is the good run, otherTrace the bad one
+    std::string otherTrace;
     unsigned jobs = 0;       // threads for the plug-in's work; 0: one per core
     bool summary = false;    // the counts per function and status instead of the calls
     tCallFilter filter;      // which calls are shown
