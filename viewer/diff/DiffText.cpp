@@ -2,6 +2,7 @@
 // line; the JSON holds the same hunks without their context.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "viewer/diff/DiffReport.h"
 #include "viewer/output/TextForms.h"
@@ -131,20 +132,31 @@ std::string DiffJson(const tDiffReport& report) {
                ", \"bad\": " + (report.firstBad == 0 ? std::string("null") : std::to_string(report.firstBad)) + "}";
     }
     out += ",\n  \"hunks\": [";
-    bool firstHunk = true;
-    for (const tDiffHunk& hunk : report.hunks) {
-        out += firstHunk ? "\n" : ",\n";
-        firstHunk = false;
+    // A hunk is a run of rows that differ; the context between them is left out.
+    std::vector<tDiffHunk> hunks;
+    for (const tDiffHunk& shown : report.hunks) {
+        bool open = false;
+        for (const tDiffRow& row : shown.rows) {
+            if (row.op == ' ') {
+                open = false;
+                continue;
+            }
+            if (!open) hunks.emplace_back();
+            open = true;
+            hunks.back().rows.push_back(row);
+        }
+    }
+    for (std::size_t h = 0; h < hunks.size(); ++h) {
+        const tDiffHunk& hunk = hunks[h];
+        out += h == 0 ? "\n" : ",\n";
         out += "    {\"good\": ";
         AppendNumbers(out, hunk, true);
         out += ", \"bad\": ";
         AppendNumbers(out, hunk, false);
         out += ", \"calls\": [";
-        bool firstCall = true;
-        for (const tDiffRow& row : hunk.rows) {
-            if (row.op == ' ') continue;
-            out += firstCall ? "\n" : ",\n";
-            firstCall = false;
+        for (std::size_t r = 0; r < hunk.rows.size(); ++r) {
+            const tDiffRow& row = hunk.rows[r];
+            out += r == 0 ? "\n" : ",\n";
             out += "      {\"op\": \"";
             out += row.op;
             out += '"';
@@ -169,9 +181,9 @@ std::string DiffJson(const tDiffReport& report) {
             }
             out += '}';
         }
-        out += firstCall ? "]}" : "\n    ]}";
+        out += "\n    ]}";
     }
-    out += report.hunks.empty() ? "]\n}\n" : "\n  ]\n}\n";
+    out += hunks.empty() ? "]\n}\n" : "\n  ]\n}\n";
     return out;
 }
 
