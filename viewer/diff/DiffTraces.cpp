@@ -2,12 +2,18 @@
 // shown; the two lists aligned; then the calls of the hunks and their context read again to show them.
 #include "viewer/diff/DiffTraces.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <new>
+#include <optional>
+#include <thread>
 
 #if defined(_WIN32)
 #include <fcntl.h>
@@ -73,23 +79,76 @@ void OpenRun(tRun& run) {
     run.file = run.opened.get();
 }
 
-// The host's status table is the run's own while its calls go through the plug-in.
-tTraceHandler StatusTable() {
-    tTraceHandler handler;
-    handler.statusDescriptions = [](tStatusTable&& table) {
-        CQOKivoLocalization::ClearStatusDescriptors();
-        for (const auto& [status, description] : table) {
-            CQOKivoLocalization::SetStatusDescriptor(status, Utf8ToAnsi(description));
-        }
-        return true;
-    };
-    return handler;
+void InstallStatusTable(const tStatusTable& table) {
+    CQOKivoLocalization::ClearStatusDescriptors();
+    for (const auto& [status, description] : table) {
+        CQOKivoLocalization::SetStatusDescriptor(status, Utf8ToAnsi(description));
+    }
 }
+
+// The host has one status table for the process, and the plug-in reads it for every call: the two runs go
+// through the plug-in side by side only when their tables are the same; else the bad run waits for the good
+// one to end, and then puts its own table in. Alone (one job), each run puts its table in as it comes.
+class StatusTables {
+public:
+    explicit StatusTables(bool sideBySide) : sideBySide(sideBySide) {}
+
+    // On the run's reader thread, before its first call goes through the plug-in (a trace without a table
+    // has an empty one). False: the other run has stopped at a fault, so this one need not go on.
+    bool Arrive(int side, tStatusTable table) {
+        if (!sideBySide) {
+            InstallStatusTable(table);
+            return true;
+        }
+        std::unique_lock<std::mutex> lock(guard);
+        tables[side] = std::move(table);
+        changed.notify_all();
+        const int other = 1 - side;
+        changed.wait(lock, [&] { return tables[other].has_value() || ended[other]; });
+        if (!decided) {
+            decided = true;
+            shared = tables[0] && tables[1] && Sorted(*tables[0]) == Sorted(*tables[1]);
+            if (shared) InstallStatusTable(*tables[side]);
+        }
+        if (shared) return true;
+        if (side == 0) {
+            InstallStatusTable(*tables[0]);
+            return true;
+        }
+        changed.wait(lock, [&] { return ended[0]; });
+        if (failed[0]) return false;
+        InstallStatusTable(*tables[1]);
+        return true;
+    }
+
+    // The run has read its whole trace, or stopped at a fault.
+    void End(int side, bool fault) {
+        const std::lock_guard<std::mutex> lock(guard);
+        ended[side] = true;
+        failed[side] = fault;
+        changed.notify_all();
+    }
+
+private:
+    static tStatusTable Sorted(tStatusTable table) {
+        std::sort(table.begin(), table.end());
+        return table;
+    }
+
+    const bool sideBySide;
+    std::mutex guard;
+    std::condition_variable changed;
+    std::optional<tStatusTable> tables[2];
+    bool ended[2] = {false, false};
+    bool failed[2] = {false, false};
+    bool decided = false;
+    bool shared = false;
+};
 
 // The first reading: each call through the plug-in with its handles left out, on the pool, and the hash of
 // its key kept for each call that the filters let through.
-void ReadKeys(const tPluginEntries& entries, tRun& run, const tCallFilter& filter, unsigned jobs) {
-    CQOKivoLocalization::ClearStatusDescriptors();
+void ReadKeys(const tPluginEntries& entries, tRun& run, int side, const tCallFilter& filter, unsigned jobs,
+              StatusTables& tables) {
     FileInput source(run.file);
     std::FILE* copy = run.copy.get();
     const tTraceInput input = [&](char* buffer, std::size_t size) {
@@ -101,7 +160,6 @@ void ReadKeys(const tPluginEntries& entries, tRun& run, const tCallFilter& filte
     };
     run.numbered = filter.Active();
     tPipelineStages stages;
-    stages.start = [&entries] { MakeFirstCall(entries); };
     stages.makeDecoder = [] {
         auto state = std::make_shared<DecodeState>();
         return tDecoder([state](const tCallText& text, tTraceCall& into) {
@@ -127,8 +185,16 @@ void ReadKeys(const tPluginEntries& entries, tRun& run, const tCallFilter& filte
     stages.end = [](bool) {};
     stages.stopInput = [&source] { source.Stop(); };
     Pipeline pipeline(std::move(stages), jobs);
-    tTraceHandler handler = StatusTable();
-    handler.call = [&pipeline](tCallText&& text) { return pipeline.Add(std::move(text)); };
+    tTraceHandler handler;
+    bool arrived = false;
+    handler.statusDescriptions = [&](tStatusTable&& table) {
+        arrived = true;
+        return tables.Arrive(side, std::move(table));
+    };
+    handler.call = [&](tCallText&& text) {
+        if (!arrived && !(arrived = true, tables.Arrive(side, {}))) return false;
+        return pipeline.Add(std::move(text));
+    };
     const tTraceInput reading = [&](char* buffer, std::size_t size) {
         return pipeline.Submit() ? input(buffer, size) : kInputStopped;
     };
@@ -141,11 +207,15 @@ void ReadKeys(const tPluginEntries& entries, tRun& run, const tCallFilter& filte
     pipeline.Finish(readerFault);
 }
 
-// The second reading: only the calls wanted (in order) through the plug-in, with their handles and without,
-// on this thread; the reading stops after the last of them.
-void ReadShown(const tPluginEntries& entries, tRun& run, const std::vector<int>& wanted) {
+// The second reading: only the calls wanted (in order) decoded and kept, with the run's status table; the
+// reading stops after the last of them.
+struct tWantedCalls {
+    tStatusTable table;
+    std::vector<std::pair<int, tTraceCall>> calls;
+};
+
+void ReadWanted(tRun& run, const std::vector<int>& wanted, tWantedCalls& into) {
     if (wanted.empty()) return;
-    CQOKivoLocalization::ClearStatusDescriptors();
     std::FILE* file = run.copy.get();
     if (file != nullptr) {
         if (std::fflush(file) != 0) throw TraceError("cannot keep a copy to read twice: " + std::string(std::strerror(errno)));
@@ -158,22 +228,60 @@ void ReadShown(const tPluginEntries& entries, tRun& run, const std::vector<int>&
     FileInput source(file);
     const tTraceInput input = [&source](char* buffer, std::size_t size) { return source.Read(buffer, size); };
     DecodeState state;
-    tTraceCall traced;
     std::size_t next = 0;
-    tTraceHandler handler = StatusTable();
+    tTraceHandler handler;
+    handler.statusDescriptions = [&into](tStatusTable&& table) {
+        into.table = std::move(table);
+        return true;
+    };
     handler.call = [&](tCallText&& text) {
         const int number = static_cast<int>(text.index + 1);
         if (number != wanted[next]) return true;
-        DecodeCall(text, traced, state);
+        into.calls.emplace_back(number, tTraceCall());
+        DecodeCall(text, into.calls.back().second, state);
+        while (next < wanted.size() && wanted[next] <= number) ++next;
+        return next < wanted.size();
+    };
+    ReadTrace(input, handler);
+}
+
+// The wanted calls of one run through the plug-in, with their handles and without, under its status table.
+void RunWanted(const tPluginEntries& entries, tRun& run, tWantedCalls& wanted) {
+    InstallStatusTable(wanted.table);
+    for (auto& [number, traced] : wanted.calls) {
         tDiffCall call;
         call.shown = RunCall(entries, traced, number);
         LeaveOutHandles(traced);
         call.compared = RunCall(entries, traced, number);
         run.shown.emplace(number, std::move(call));
-        while (next < wanted.size() && wanted[next] <= number) ++next;
-        return next < wanted.size();
+    }
+    wanted.calls.clear();
+}
+
+// Runs work(side) for both runs, side by side on two threads or one after the other; a fault is that of
+// the good run first, then the bad one, each named by its file.
+void ForBothRuns(bool sideBySide, tRun (&runs)[2], const std::function<void(int side)>& work) {
+    std::exception_ptr faults[2];
+    const auto guarded = [&](int side) {
+        try {
+            work(side);
+        } catch (const TraceError& error) {
+            faults[side] = std::make_exception_ptr(tRunFault{runs[side].name + ": " + error.what()});
+        } catch (...) {
+            faults[side] = std::current_exception();
+        }
     };
-    ReadTrace(input, handler);
+    if (sideBySide) {
+        std::thread bad(guarded, 1);
+        guarded(0);
+        bad.join();
+    } else {
+        guarded(0);
+        if (!faults[0]) guarded(1);
+    }
+    for (const std::exception_ptr& fault : faults) {
+        if (fault) std::rethrow_exception(fault);
+    }
 }
 
 }  // namespace
@@ -192,13 +300,21 @@ int DiffTraces(const tOptions& request) {
         const Plugin plugin(request.plugin);
         const tPluginEntries& entries = plugin.Entries();
         const unsigned jobs = request.jobs == 0 ? DefaultJobs() : request.jobs;
-        for (tRun& run : runs) {
+        // With more than one job the two runs are read side by side, each with half of the jobs: each reader
+        // is one thread, and the plug-in's work of a run takes fewer threads than the cores.
+        const bool sideBySide = jobs > 1;
+        MakeFirstCall(entries);
+        StatusTables tables(sideBySide);
+        ForBothRuns(sideBySide, runs, [&](int side) {
             try {
-                ReadKeys(entries, run, request.filter, jobs);
-            } catch (const TraceError& error) {
-                throw tRunFault{run.name + ": " + error.what()};
+                ReadKeys(entries, runs[side], side, request.filter, sideBySide ? std::max(1u, jobs / 2) : jobs,
+                         tables);
+            } catch (...) {
+                tables.End(side, true);
+                throw;
             }
-        }
+            tables.End(side, false);
+        });
         const std::vector<tHunk> hunks = AlignCalls(runs[0].keys, runs[1].keys);
 
         tRowSource source;
@@ -208,13 +324,9 @@ int DiffTraces(const tOptions& request) {
         source.callOf = [&runs](int side, int number) { return &runs[side].shown.at(number); };
         std::vector<int> wanted[2];
         RowNumbers(hunks, source, wanted[0], wanted[1]);
-        for (int side = 0; side < 2; ++side) {
-            try {
-                ReadShown(entries, runs[side], wanted[side]);
-            } catch (const TraceError& error) {
-                throw tRunFault{runs[side].name + ": " + error.what()};
-            }
-        }
+        tWantedCalls calls[2];
+        ForBothRuns(sideBySide, runs, [&](int side) { ReadWanted(runs[side], wanted[side], calls[side]); });
+        for (int side = 0; side < 2; ++side) RunWanted(entries, runs[side], calls[side]);
 
         tDiffReport report;
         report.goodName = runs[0].name;
