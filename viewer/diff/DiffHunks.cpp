@@ -158,6 +158,11 @@ std::vector<tDifference> Differences(const tDiffCall& goodCall, const tDiffCall&
                            line < b.size() ? b[line] : "(end)"});
         }
     }
+    // An empty text would leave nothing to read on one side.
+    for (tDifference& difference : out) {
+        if (difference.good.empty()) difference.good = "(none)";
+        if (difference.bad.empty()) difference.bad = "(none)";
+    }
     return out;
 }
 
