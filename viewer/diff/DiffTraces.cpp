@@ -315,6 +315,16 @@ int DiffTraces(const tOptions& request) {
             }
             tables.End(side, false);
         });
+        // Asked while the plug-in, which holds the database it bound, is still loaded, as the viewer does.
+        if (runs[0].read + runs[1].read > 0) {
+            const tLoadedDatabase loaded = LoadedDatabase();
+            if (!loaded.loaded) {
+                fail(NoDatabaseWarning(request.attributes));
+            } else if (!loaded.answersFromTable && !request.attributes.empty()) {
+                fail("the attribute table " + request.attributes + " was not read: the attribute database " +
+                     loaded.file + " reads no table (only the sample database does)");
+            }
+        }
         const std::vector<tHunk> hunks = AlignCalls(runs[0].keys, runs[1].keys);
 
         tRowSource source;
