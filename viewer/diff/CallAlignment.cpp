@@ -10,9 +10,10 @@ namespace {
 
 using tIndex = std::ptrdiff_t;
 
-// Edits searched in one stretch before it is cut at the furthest point reached: the search costs the square
-// of this in the worst case, and two runs that share nothing are cut every so many calls.
-constexpr tIndex kSearchLimit = 4096;
+// Edits searched from each end of a stretch before it is cut at the furthest point reached: a stretch of up
+// to twice as many edits is aligned exactly; beyond, two runs that share little are cut every so many calls,
+// at a cost that grows with this times their length (two runs of a million calls that share none: seconds).
+constexpr tIndex kSearchLimit = 512;
 
 // The furthest x reached on each diagonal k (x - y), -1 where no path has come yet. It grows with the edits
 // searched, so that a stretch of a million calls with a few differences takes a few entries.

@@ -24,7 +24,7 @@ struct tHunk {
 };
 
 // The hunks of the shortest edit that turns good into bad, in order. Memory grows with the number of edits
-// searched, not with the sequences. Where two runs differ in more than some thousand places in one stretch,
+// searched, not with the sequences. Where two runs differ in more than a thousand places in one stretch,
 // the search cuts that stretch at the furthest point it has reached, so that two runs that have little in
 // common are still aligned in time that grows with their length: the edit is then a short one, not always
 // the shortest.
