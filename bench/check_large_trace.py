@@ -49,6 +49,11 @@ def check_table(build):
         first = r"\d+ ms <= 100 (pass|fail)"
         line_of(r"%s +%s +%s +\d+ MB <= 64 (pass|fail) +%s$" % (re.escape(name), time_goal % (NUMBER, "4"),
                                                              time_goal % (NUMBER, wall_goal), first))
+    # kivo-view diff of the trace and its changed copy, beside viewing the trace as text with the same jobs.
+    line_of(r"kivo-view diff at 2000 calls")
+    for jobs in large_trace.JOBS:
+        line_of(r"2000 +kivo-view diff --jobs %s +%s +%s +\d+ " % (jobs, NUMBER, NUMBER))
+        line_of(r"kivo-view diff --jobs %s +%s +\d+ MB <= 256 (pass|fail)$" % (jobs, time_goal % (NUMBER, "2.5")))
 
 
 def check_verdicts():

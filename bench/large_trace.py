@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The runner behind bench/large-trace: wall time, CPU time, peak memory and time to the first call of the viewer,
-each beside the floor (one simdjson DOM parse of the same file in the same run), then the goals as ratios.
+each beside the floor (one simdjson DOM parse of the same file in the same run), then the goals as ratios; and
+kivo-view diff of the trace and a copy changed in a few places, beside viewing the trace once.
 
 usage: large_trace.py BUILD [--calls N]...   (BUILD: a native build holding kivo-view and dom_parse_floor)
 """
@@ -25,6 +26,12 @@ FIRST_GOAL_FORMATS = FORMATS
 # The floor is the fastest of a few parses: most of its time is the kernel's, handing it the memory for the file
 # and its document (4.5 times the file), and that varies with what else the machine does.
 FLOOR_RUNS = 3
+# kivo-view diff of two traces that differ in a few places: its time as a ratio to viewing one of them (the same
+# format and jobs), and its peak memory.
+DIFF_GOAL = 2.5
+DIFF_PEAK_GOAL_MB = 256
+# The labels of three calls that the changed copy holds otherwise (the generator's kind-4 calls, one in ten).
+CHANGED_AT = (0.25, 0.5, 0.75)
 
 
 class Run:
@@ -37,7 +44,7 @@ class Run:
         self.first = first    # seconds until the marker was on the output, None when it never was
 
 
-def measured(command, env=None, marker=None):
+def measured(command, env=None, marker=None, statuses=(0,)):
     """Runs command under /usr/bin/time -v with its output read from a pipe (as `| less` would)."""
     with tempfile.NamedTemporaryFile(mode="r", suffix=".time") as report:
         start = time.monotonic()
@@ -53,7 +60,7 @@ def measured(command, env=None, marker=None):
                 if marker in tail + block:
                     first = time.monotonic() - start
                 tail = block[-64:]
-        if process.wait() != 0:
+        if process.wait() not in statuses:
             sys.exit("failed: " + " ".join(command))
         text = report.read()
     wall = re.search(r"Elapsed \(wall clock\) time .*: (?:(\d+):)?(\d+):([\d.]+)", text)
@@ -72,6 +79,36 @@ def trace_of(build, calls):
                         path + ".part"], check=True)
         os.rename(path + ".part", path)
     return path
+
+
+def changed_copy_of(trace, calls):
+    """The trace with three call labels changed (same length, so the rest of the file stays as it is)."""
+    path = trace[:-len(".json")] + "-changed.json"
+    if os.path.exists(path):
+        return path
+    with open(trace, "rb") as f:
+        text = f.read()
+    for at in CHANGED_AT:
+        n = int(calls * at) // 10 * 10 + 4
+        label = b'"Probe %d at the inlet"' % n
+        if label not in text:
+            sys.exit("%s has no call labelled %s" % (trace, label.decode()))
+        text = text.replace(label, b'"Probe %d at the inleT"' % n, 1)
+    with open(path + ".part", "wb") as f:
+        f.write(text)
+    os.rename(path + ".part", path)
+    return path
+
+
+def print_diff_goals(calls, pairs):
+    """kivo-view diff against viewing one trace with the same format and jobs."""
+    print()
+    print("kivo-view diff at %d calls (two traces that differ in three calls), beside viewing one" % calls)
+    row = "%-38s %-28s %s"
+    print(row % ("run", "wall / view's wall", "peak"))
+    for jobs, run, view in pairs:
+        print(row % ("kivo-view diff --jobs %s" % jobs, ratio_goal(ratio(run.wall, view.wall), DIFF_GOAL),
+                     "%.0f MB <= %d %s" % (run.peak_mb, DIFF_PEAK_GOAL_MB, verdict(run.peak_mb <= DIFF_PEAK_GOAL_MB))))
 
 
 def ratio(value, floor):
@@ -146,7 +183,15 @@ def main():
                 run = measured(command, env, FIRST_CALL[fmt])
                 print_run(calls, "kivo-view --format %s --jobs %s" % (fmt, jobs), run, floor)
                 runs.append(((fmt, jobs), run))
+        changed = changed_copy_of(trace, calls)
+        pairs = []
+        for jobs in JOBS:
+            command = [viewer, "diff"] + (["--jobs", jobs] if jobs != "default" else []) + [trace, changed]
+            run = measured(command, env, statuses=(1,))
+            print_run(calls, "kivo-view diff --jobs %s" % jobs, run, floor)
+            pairs.append((jobs, run, dict(runs)[("text", jobs)]))
         print_goals(calls, runs, floor)
+        print_diff_goals(calls, pairs)
         print()
 
 

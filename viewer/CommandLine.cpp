@@ -10,7 +10,10 @@ namespace {
 
 constexpr const char kDescription[] =
     "Shows the calls of a traced session (a JSON trace file, or - for standard input) as the format plug-in\n"
-    "presents them.\n";
+    "presents them.\n"
+    "kivo-view diff GOOD BAD [OPTIONS] compares two runs of the same program: it aligns their calls (session\n"
+    "handles left out) and shows where they part and each hunk, like a unified diff (--format json, html);\n"
+    "the filters choose the calls compared in both. Exit status: 0 the same, 1 different, 2 trouble.\n";
 
 constexpr const char kFooter[] =
     "The plug-in finds the attribute database qostdbu by its bare name. The viewer first loads the one that\n"
@@ -163,6 +166,9 @@ void CheckChoice(const char* name, const std::string& value, const char* choices
 }  // namespace
 
 tOptions ParseCommandLine(int argc, const char* const* argv) {
+    // "kivo-view diff ...": the word stands where the program's name would, and the options are the same.
+    const bool diff = argc > 1 && std::string(argv[1]) == "diff";
+    if (diff) --argc, ++argv;
     tParser parser;
     std::vector<std::string> arguments = Arguments(argc, argv);
     try {
@@ -188,8 +194,10 @@ tOptions ParseCommandLine(int argc, const char* const* argv) {
             endOfOptions = true;
         } else if (!endOfOptions && extra.size() > 1 && extra[0] == '-') {
             throw tUsageError{"unknown option " + extra};
+        } else if (diff && options.otherTrace.empty()) {
+            options.otherTrace = extra;
         } else {
-            throw tUsageError{"only one trace file, not also " + extra};
+            throw tUsageError{std::string(diff ? "two" : "only one") + " trace file" + (diff ? "s" : "") + ", not also " + extra};
         }
     }
     if (parser.app.count("--jobs") > 0 && !parser.jobs.empty()) options.jobs = ParseJobs(parser.jobs);
@@ -238,8 +246,14 @@ tOptions ParseCommandLine(int argc, const char* const* argv) {
         CheckChoice("--sort", options.sort, "calls, time, failures or name", {"calls", "time", "failures", "name"});
     }
     if (options.version) return options;
-    if (parser.app.count("TRACE") == 0) throw tUsageError{"no trace file given"};
+    if (parser.app.count("TRACE") == 0) throw tUsageError{diff ? "diff needs two trace files, GOOD and BAD" : "no trace file given"};
     if (options.trace.empty()) throw tUsageError{"the trace file name is empty"};
+    if (diff) {
+        options.diff = true;
+        if (options.otherTrace.empty()) throw tUsageError{"diff needs two trace files, GOOD and BAD"};
+        if (options.trace == "-" && options.otherTrace == "-") throw tUsageError{"only one of the traces can be standard input"};
+        if (options.summary) throw tUsageError{"diff shows no --summary"};
+    }
     return options;
 }
 

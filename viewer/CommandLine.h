@@ -15,6 +15,8 @@ struct tOptions {
     std::string database;    // a qostdbu to load first; "system": none; "": the sample one beside the viewer
     std::string trace;       // a file, or "-" for standard input
     std::string output;      // the file that takes what standard output would ("": standard output)
+    bool diff = false;       // kivo-view diff GOOD BAD: trace is the good run, otherTrace the bad one
+    std::string otherTrace;
     unsigned jobs = 0;       // threads for the plug-in's work; 0: one per core
     bool summary = false;    // the counts per function and status instead of the calls
     std::string sort;        // the summary's order ("": its default)

@@ -15,6 +15,7 @@
 #include "viewer/CommandLine.h"
 #include "viewer/FileNames.h"
 #include "viewer/ViewTrace.h"
+#include "viewer/diff/DiffTraces.h"
 #include "viewer/load/DatabasePreload.h"
 #include "viewer/load/PluginLoader.h"
 #include "viewer/load/PluginVersion.h"
@@ -55,7 +56,7 @@ int Run(const tOptions& options) {
     tOptions resolved = options;
     if (resolved.plugin.empty()) resolved.plugin = DefaultPluginPath();
     if (resolved.database.empty()) resolved.database = SampleDatabasePath();
-    return ViewTrace(resolved);
+    return resolved.diff ? DiffTraces(resolved) : ViewTrace(resolved);
 }
 
 }  // namespace

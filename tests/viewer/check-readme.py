@@ -95,6 +95,8 @@ def main():
                 examples[first[len("$ kivo-view "):]] = rest
         check("--details write-bytes.json" in examples, "the README shows the text of its trace")
         for command, expected in examples.items():
+            if command.startswith("diff "):
+                continue  # run by the diff tests, in the folder of its two traces
             options = command.split()
             name = options.pop()
             path = {"write-bytes.json": trace, "controls.json": os.path.join(traces, "controls.json"),
