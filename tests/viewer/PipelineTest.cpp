@@ -22,6 +22,7 @@ namespace {
 
 using kivo::viewer::Pipeline;
 using kivo::viewer::tCallText;
+using kivo::viewer::tCallView;
 using kivo::viewer::tDecoder;
 using kivo::viewer::tPipelineStages;
 using kivo::viewer::tRenderedCall;
@@ -94,7 +95,7 @@ tOutcome Run(const tCase& test) {
     std::size_t batches = 0;
     tPipelineStages stages;
     stages.makeDecoder = [&] {
-        return tDecoder([&](const tCallText& text, tTraceCall& call) {
+        return tDecoder([&](const tCallView& text, tTraceCall& call) {
             if (text.index + 1 == test.decodeFails) throw TraceError("decode " + std::to_string(text.index + 1));
             call.name = text.json;
         });
@@ -184,7 +185,7 @@ TEST(Pipeline, StopsWhenItCannotStart) {
     std::size_t written = 0;
     tPipelineStages stages;
     stages.start = [] { throw std::runtime_error("cannot start"); };
-    stages.makeDecoder = [] { return tDecoder([](const tCallText&, tTraceCall&) {}); };
+    stages.makeDecoder = [] { return tDecoder([](const tCallView&, tTraceCall&) {}); };
     stages.render = [](const tTraceCall&, int, tRenderedCall&) {};
     stages.write = [&written](tRenderedCall&&) { ++written; };
     stages.end = [&ends](bool complete) { ends.push_back(complete); };
@@ -210,7 +211,7 @@ TEST(Pipeline, StopsTheInputAtAFault) {
         SCOPED_TRACE(fails ? "the output fails" : "no fault");
         std::atomic<int> stops{0};
         tPipelineStages stages;
-        stages.makeDecoder = [] { return tDecoder([](const tCallText&, tTraceCall&) {}); };
+        stages.makeDecoder = [] { return tDecoder([](const tCallView&, tTraceCall&) {}); };
         stages.render = [](const tTraceCall&, int, tRenderedCall&) {};
         stages.write = [fails](tRenderedCall&&) {
             if (fails) throw WriteError("closed");

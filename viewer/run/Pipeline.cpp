@@ -41,6 +41,20 @@ void GiveBack(std::vector<std::vector<T>>& spare, std::vector<T>& list) {
     if (list.capacity() != 0 && spare.size() < spare.capacity()) spare.push_back(std::move(list));
 }
 
+tBatchTexts Take(std::vector<tBatchTexts>& spare) {
+    if (spare.empty()) return {};
+    tBatchTexts taken = std::move(spare.back());
+    spare.pop_back();
+    return taken;
+}
+
+// A batch's texts are kept up to about a full batch's bytes; a batch of longer calls gives its buffer back.
+void GiveBack(std::vector<tBatchTexts>& spare, tBatchTexts& texts) {
+    if (texts.bytes.capacity() > 2 * Pipeline::kBatchBytes) std::string().swap(texts.bytes);
+    texts.Clear();
+    if (texts.places.capacity() != 0 && spare.size() < spare.capacity()) spare.push_back(std::move(texts));
+}
+
 // The C library gives each thread a heap of its own, up to eight per core, and each keeps what its thread
 // freed: more jobs than cores would add heaps, not speed. At most one per core: threads beyond the cores
 // share them.
@@ -70,7 +84,7 @@ Pipeline::Pipeline(tPipelineStages stages, unsigned jobs)
 
 Pipeline::~Pipeline() { Close(); }
 
-bool Pipeline::Add(tCallText&& text) {
+bool Pipeline::Add(const tCallText& text) {
     if (halted) return false;
     if (Empty(open)) open.first = text.index;
     try {
@@ -79,9 +93,8 @@ bool Pipeline::Add(tCallText&& text) {
             if (open.calls.size() == open.size) open.calls.emplace_back();
             readerDecoder(text, open.calls[open.size]);  // a call that fails is not counted
         } else {
-            if (open.texts.size() == open.size) open.texts.emplace_back();
-            // The reader reads the next call into the buffer that the slot held.
-            std::swap(open.texts[open.size], text);
+            // The reader keeps its own buffer for the next call.
+            open.texts.Add(text);
         }
         ++open.size;
     } catch (...) {
@@ -90,7 +103,7 @@ bool Pipeline::Add(tCallText&& text) {
         Submit();
         return false;
     }
-    return open.size < kBatchCalls || Submit();
+    return (open.size < kBatchCalls && open.texts.bytes.size() < kBatchBytes) || Submit();
 }
 
 bool Pipeline::Submit() {
@@ -194,7 +207,6 @@ void Pipeline::Work() {
         work.rendered = Take(spareRendered);
         lock.unlock();
         Render(work, decode, traced);
-        for (tCallText& text : work.texts) Trim(text.json);
         lock.lock();
         // The reader's buffers go back to it as soon as they are read.
         GiveBack(spareTexts, work.texts);
@@ -213,7 +225,7 @@ void Pipeline::Render(tBatch& work, const tDecoder& decode, tTraceCall& traced) 
             if (jobs == 1) {
                 stages.render(work.calls[i], number, work.rendered[i]);
             } else {
-                decode(work.texts[i], traced);
+                decode(work.texts.View(work.first, i), traced);
                 stages.render(traced, number, work.rendered[i]);
             }
             work.renderedSize = i + 1;

@@ -23,7 +23,7 @@ void RunSession(const Plugin& plugin, const tTraceInput& input, Renderer& render
     stages.start = [&entries] { MakeFirstCall(entries); };
     stages.makeDecoder = [] {
         auto state = std::make_shared<DecodeState>();
-        return tDecoder([state](const tCallText& text, tTraceCall& into) { DecodeCall(text, into, *state); });
+        return tDecoder([state](const tCallView& text, tTraceCall& into) { DecodeCall(text, into, *state); });
     };
     stages.render = [&](const tTraceCall& traced, int number, tRenderedCall& into) {
         renderer.Render(RunCall(entries, traced, number), into);
@@ -48,7 +48,7 @@ void RunSession(const Plugin& plugin, const tTraceInput& input, Renderer& render
         }
         return true;
     };
-    handler.call = [&pipeline](tCallText&& text) { return pipeline.Add(std::move(text)); };
+    handler.call = [&pipeline](tCallText&& text) { return pipeline.Add(text); };
     // The calls read so far go to the workers before the reader waits for more of the trace.
     const tTraceInput reading = [&](char* buffer, std::size_t size) {
         return pipeline.Submit() ? input(buffer, size) : kInputStopped;
