@@ -36,9 +36,13 @@ struct tPipelineStages {
     // plug-in's work run side by side), else each worker's. A decoder checks one call's text into a call
     // whose buffers it reuses, and keeps its own from one call to the next.
     std::function<tDecoder()> makeDecoder;
-    // One checked call, numbered from 1, to what its renderer shows: on any worker, beside the others. into
-    // holds a call rendered before, whose buffers it reuses.
-    std::function<void(const tTraceCall&, int number, tRenderedCall& into)> render;
+    // One checked call, numbered from 1, through the plug-in: on any worker, beside the others. into holds a
+    // call run before.
+    std::function<void(const tTraceCall&, int number, tCallResult& into)> run;
+    // What the plug-in showed of one call to what its renderer shows: on the worker that ran it, or with one
+    // job on the writer's thread, so that the plug-in's thread does only the plug-in's work. into holds a
+    // call rendered before, whose buffers it reuses.
+    std::function<void(const tCallResult&, tRenderedCall& into)> render;
     // The calls in the trace's order, one at a time, on the writer's thread. What it leaves of a call is
     // rendered into again.
     std::function<void(tRenderedCall&&)> write;
@@ -89,7 +93,8 @@ struct tBatch {
     std::size_t size = 0;                 // its calls:
     tBatchTexts texts;                    // still to be checked (with more than one job),
     std::vector<tTraceCall> calls;        // or checked already (with one)
-    std::vector<tRenderedCall> rendered;  // rendered, up to the fault if there is one:
+    std::vector<tCallResult> results;     // run, to be rendered by the writer (with one job),
+    std::vector<tRenderedCall> rendered;  // or rendered (with more), up to the fault if there is one:
     std::size_t renderedSize = 0;         // so many
     std::exception_ptr fault;
     bool done = false;
@@ -126,7 +131,7 @@ private:
     bool Start();
     void Close();
     void Work();
-    void Render(tBatch& work, const tDecoder& decode, tTraceCall& traced) const;
+    void Render(tBatch& work, const tDecoder& decode, tTraceCall& traced, tCallResult& result) const;
     void WriteInOrder();
     void StopAt(std::exception_ptr stop, std::unique_lock<std::mutex>& lock);
     tBatch& At(std::size_t sequence) { return batches[sequence - retired]; }
@@ -147,6 +152,7 @@ private:
     // them, the rendered calls once they are written.
     std::vector<tBatchTexts> spareTexts;
     std::vector<std::vector<tTraceCall>> spareCalls;
+    std::vector<std::vector<tCallResult>> spareResults;
     std::vector<std::vector<tRenderedCall>> spareRendered;
     std::size_t taken = 0;    // of the batches queued, those taken by a worker
     std::size_t retired = 0;  // and those written and dropped

@@ -25,9 +25,10 @@ void RunSession(const Plugin& plugin, const tTraceInput& input, Renderer& render
         auto state = std::make_shared<DecodeState>();
         return tDecoder([state](const tCallView& text, tTraceCall& into) { DecodeCall(text, into, *state); });
     };
-    stages.render = [&](const tTraceCall& traced, int number, tRenderedCall& into) {
-        renderer.Render(RunCall(entries, traced, number), into);
+    stages.run = [&entries](const tTraceCall& traced, int number, tCallResult& into) {
+        RunCall(entries, traced, number, into);
     };
+    stages.render = [&renderer](const tCallResult& call, tRenderedCall& into) { renderer.Render(call, into); };
     stages.write = [&](tRenderedCall&& call) {
         renderer.Write(std::move(call), out);
         if (progress) progress(++written);
