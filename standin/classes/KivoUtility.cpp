@@ -18,32 +18,19 @@ std::size_t TextBlockSize(std::size_t count) {
     return size < sizeof(LStr) ? sizeof(LStr) : size;
 }
 
+// An array's block holds its element handles' master pointers after its elements: an element handle is a
+// handle like any other (its text block is resized and released through it), and costs no block of its
+// own. The handles live as long as the array.
 std::size_t ArrayBlockSize(std::size_t count) {
-    const std::size_t size = offsetof(LStrArray, elt) + count * sizeof(LStr**);
+    const std::size_t size = offsetof(LStrArray, elt) + count * (sizeof(LStr**) + sizeof(LStr*));
     return size < sizeof(LStrArray) ? sizeof(LStrArray) : size;
 }
 
-// A new element handle holding text; null when memory runs out.
-LStr** NewTextHandle(const std::string& text) {
-    auto** handle = static_cast<LStr**>(std::malloc(sizeof(LStr*)));
-    if (handle == nullptr) return nullptr;
-    *handle = nullptr;
-    if (!CKivoUtility::StringToVexa(text, handle)) {
-        std::free(handle);
-        return nullptr;
-    }
-    return handle;
-}
-
-void FreeTextHandle(LStr** handle) {
-    if (handle == nullptr) return;
-    std::free(*handle);
-    std::free(handle);
-}
+LStr** HandleSlots(LStrArray* block, std::size_t count) { return reinterpret_cast<LStr**>(block->elt + count); }
 
 void FreeArrayBlock(LStrArray* block) {
     if (block == nullptr) return;
-    for (int32_t i = 0; i < block->dimSize; ++i) FreeTextHandle(block->elt[i]);
+    for (int32_t i = 0; i < block->dimSize; ++i) std::free(*block->elt[i]);
     std::free(block);
 }
 
@@ -77,15 +64,17 @@ bool CKivoUtility::StringToVexa(const std::string& text, LStr** handle) {
 
 bool CKivoUtility::StringToVexa(const std::vector<std::string>& texts, LStrArray** handle) {
     if (handle == nullptr) return false;
-    if (texts.size() > static_cast<std::size_t>(INT32_MAX / sizeof(LStr**) - 1)) return false;
+    if (texts.size() > static_cast<std::size_t>(INT32_MAX / (sizeof(LStr**) + sizeof(LStr*)) - 1)) return false;
     // The new list is built whole before the old one is let go, so running out of memory leaves the
     // handle as the caller passed it.
     auto* block = static_cast<LStrArray*>(std::malloc(ArrayBlockSize(texts.size())));
     if (block == nullptr) return false;
     block->dimSize = 0;
+    LStr** slots = HandleSlots(block, texts.size());
     for (const std::string& text : texts) {
-        LStr** element = NewTextHandle(text);
-        if (element == nullptr) {
+        LStr** element = slots + block->dimSize;
+        *element = nullptr;
+        if (!StringToVexa(text, element)) {
             FreeArrayBlock(block);
             return false;
         }

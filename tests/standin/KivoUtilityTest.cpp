@@ -45,6 +45,9 @@ TEST(KivoUtility, StringArrayToVexaReplacesTheListWithEveryElementInOrder) {
     EXPECT_EQ(block->dimSize, 3);
     EXPECT_EQ(CKivoUtility::VexaToStrings(&block), first);
     EXPECT_EQ(CKivoUtility::VexaToString(block->elt[0]), "Attribute Name");
+    // An element is a handle like any other: its text is resized through it, and the list reads the new one.
+    ASSERT_TRUE(CKivoUtility::StringToVexa(std::string(500, 'w'), block->elt[1]));
+    EXPECT_EQ(CKivoUtility::VexaText(&block, 1), std::string(500, 'w'));
 
     const std::vector<std::string> second = {"one"};
     ASSERT_TRUE(CKivoUtility::StringToVexa(second, &block));

@@ -21,7 +21,9 @@
 namespace {
 
 using kivo::viewer::Pipeline;
+using kivo::viewer::tCallResult;
 using kivo::viewer::tCallText;
+using kivo::viewer::tCallView;
 using kivo::viewer::tDecoder;
 using kivo::viewer::tPipelineStages;
 using kivo::viewer::tRenderedCall;
@@ -63,6 +65,7 @@ const tCase kCases[] = {
     {"a slow writer holds the reader back",         8,  2000, kNone, kNone, kNone, kNone, kNone, false, true,  2000, "",                true,  false},
     // The first fault in the trace's order wins, whichever thread finds it first.
     {"a check fails, 1 job",                        1,  3000,   300,  2000, kNone, kNone, kNone, false, false,  299, "decode 300",      false, true},
+    {"a render fails, 1 job",                       1,  3000,  2000,   300, kNone, kNone, kNone, false, false,  299, "render 300",      false, true},
     {"a check fails before a render",               8,  3000,   300,  2000, kNone, kNone, kNone, false, false,  299, "decode 300",      false, false},
     {"a render fails before a check",               8,  3000,  2000,   300, kNone, kNone, kNone, false, false,  299, "render 300",      false, false},
     {"in one batch, the earlier call",              8,  3000,   302,   301, kNone, kNone, kNone, false, false,  300, "render 301",      false, false},
@@ -94,14 +97,18 @@ tOutcome Run(const tCase& test) {
     std::size_t batches = 0;
     tPipelineStages stages;
     stages.makeDecoder = [&] {
-        return tDecoder([&](const tCallText& text, tTraceCall& call) {
+        return tDecoder([&](const tCallView& text, tTraceCall& call) {
             if (text.index + 1 == test.decodeFails) throw TraceError("decode " + std::to_string(text.index + 1));
             call.name = text.json;
         });
     };
     // The call's own text, from its slot in a batch that may have held other calls before.
-    stages.render = [&](const tTraceCall& call, int number, tRenderedCall& into) {
-        if (static_cast<std::size_t>(number) == test.renderFails) throw std::runtime_error("render " + call.name);
+    stages.run = [](const tTraceCall& call, int number, tCallResult& into) {
+        into.number = number;
+        into.name = call.name;
+    };
+    stages.render = [&](const tCallResult& call, tRenderedCall& into) {
+        if (static_cast<std::size_t>(call.number) == test.renderFails) throw std::runtime_error("render " + call.name);
         into.list = call.name;
     };
     stages.write = [&](tRenderedCall&& call) {
@@ -184,8 +191,9 @@ TEST(Pipeline, StopsWhenItCannotStart) {
     std::size_t written = 0;
     tPipelineStages stages;
     stages.start = [] { throw std::runtime_error("cannot start"); };
-    stages.makeDecoder = [] { return tDecoder([](const tCallText&, tTraceCall&) {}); };
-    stages.render = [](const tTraceCall&, int, tRenderedCall&) {};
+    stages.makeDecoder = [] { return tDecoder([](const tCallView&, tTraceCall&) {}); };
+    stages.run = [](const tTraceCall&, int, tCallResult&) {};
+    stages.render = [](const tCallResult&, tRenderedCall&) {};
     stages.write = [&written](tRenderedCall&&) { ++written; };
     stages.end = [&ends](bool complete) { ends.push_back(complete); };
     Pipeline pipeline(stages, 4);
@@ -210,8 +218,9 @@ TEST(Pipeline, StopsTheInputAtAFault) {
         SCOPED_TRACE(fails ? "the output fails" : "no fault");
         std::atomic<int> stops{0};
         tPipelineStages stages;
-        stages.makeDecoder = [] { return tDecoder([](const tCallText&, tTraceCall&) {}); };
-        stages.render = [](const tTraceCall&, int, tRenderedCall&) {};
+        stages.makeDecoder = [] { return tDecoder([](const tCallView&, tTraceCall&) {}); };
+        stages.run = [](const tTraceCall&, int, tCallResult&) {};
+    stages.render = [](const tCallResult&, tRenderedCall&) {};
         stages.write = [fails](tRenderedCall&&) {
             if (fails) throw WriteError("closed");
         };

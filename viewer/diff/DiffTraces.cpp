@@ -162,13 +162,15 @@ void ReadKeys(const tPluginEntries& entries, tRun& run, int side, const tCallFil
     tPipelineStages stages;
     stages.makeDecoder = [] {
         auto state = std::make_shared<DecodeState>();
-        return tDecoder([state](const tCallText& text, tTraceCall& into) {
+        return tDecoder([state](const tCallView& text, tTraceCall& into) {
             DecodeCall(text, into, *state);
             LeaveOutHandles(into);
         });
     };
-    stages.render = [&](const tTraceCall& traced, int number, tRenderedCall& into) {
-        const tCallResult result = RunCall(entries, traced, number);
+    stages.run = [&entries](const tTraceCall& traced, int number, tCallResult& into) {
+        RunCall(entries, traced, number, into);
+    };
+    stages.render = [&filter](const tCallResult& result, tRenderedCall& into) {
         into.shown = filter.Accepts(result);
         if (!into.shown) return;
         const uint64_t key = CallKey(result);
@@ -250,9 +252,9 @@ void RunWanted(const tPluginEntries& entries, tRun& run, tWantedCalls& wanted) {
     InstallStatusTable(wanted.table);
     for (auto& [number, traced] : wanted.calls) {
         tDiffCall call;
-        call.shown = RunCall(entries, traced, number);
+        RunCall(entries, traced, number, call.shown);
         LeaveOutHandles(traced);
-        call.compared = RunCall(entries, traced, number);
+        RunCall(entries, traced, number, call.compared);
         run.shown.emplace(number, std::move(call));
     }
     wanted.calls.clear();

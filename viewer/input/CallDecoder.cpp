@@ -56,17 +56,16 @@ tSyntax SyntaxOf(rapidjson::ParseErrorCode code, std::string_view text, std::siz
     }
 }
 
-// A syntax fault of json, which document failed to parse, at its place in the file, start being the place
-// of json's first byte.
-void FailParse(const tDocument& document, const std::string& json, tPlace start) {
-    const std::size_t offset = std::min(document.GetErrorOffset(), json.size());
-    const std::string_view text(json);
+// A syntax fault of text, which document failed to parse, at its place in the file, start being the place
+// of its first byte.
+void FailParse(const tDocument& document, std::string_view text, tPlace start) {
+    const std::size_t offset = std::min(document.GetErrorOffset(), text.size());
     FailSyntax(PlaceIn(text, offset, start), SyntaxOf(document.GetParseError(), text, offset),
                text.substr(0, std::min(offset + 1, text.size())), false);
 }
 
 // Parses json into document.
-void Parse(tDocument& document, const std::string& json, tPlace start) {
+void Parse(tDocument& document, std::string_view json, tPlace start) {
     // Bounded by the length: at the end of a text, the parser's check of UTF-8 reads a character's bytes on
     // past a terminator.
     document.Parse<kParseFlags>(json.data(), json.size());
@@ -80,7 +79,7 @@ constexpr std::size_t kEndBytes = 4;
 
 // Parses a copy of json in place into document: the document's texts stay in the copy, where the parse
 // would copy them out of the text a character at a time.
-void ParseCopy(tDocument& document, std::string& copy, const std::string& json, tPlace start) {
+void ParseCopy(tDocument& document, std::string& copy, std::string_view json, tPlace start) {
     copy.assign(json);
     copy.append(kEndBytes, '\0');
     document.ParseInsitu<kParseFlags>(&copy[0]);
@@ -427,20 +426,20 @@ struct DecodeState::tParser {
 DecodeState::DecodeState() : parser(std::make_unique<tParser>()) {}
 DecodeState::~DecodeState() = default;
 
-void DecodeCall(const tCallText& text, tTraceCall& call, DecodeState& state) {
+void DecodeCall(const tCallView& text, tTraceCall& call, DecodeState& state) {
     tDocument& document = state.parser->Fresh();
     ParseCopy(document, state.parser->copy, text.json, tPlace{text.line, text.column});
     Checker(static_cast<long long>(text.index)).ReadCall(document, Element(kTraceCalls, text.index), call);
 }
 
-tTraceCall DecodeCall(const tCallText& text) {
+tTraceCall DecodeCall(const tCallView& text) {
     DecodeState state;
     tTraceCall call;
     DecodeCall(text, call, state);
     return call;
 }
 
-void ParseCallJson(const tCallText& text, DecodeState& state) {
+void ParseCallJson(const tCallView& text, DecodeState& state) {
     tDocument& document = state.parser->Fresh();
     ParseCopy(document, state.parser->copy, text.json, tPlace{text.line, text.column});
 }

@@ -15,14 +15,14 @@ class DecodeState;
 
 // One call's text, checked, into the trace model; throws TraceError with the call's number and path, or the
 // line and column in the file. Safe to call from several threads at once.
-tTraceCall DecodeCall(const tCallText& text);
+tTraceCall DecodeCall(const tCallView& text);
 
 // The same into call, reusing its buffers and the parser's (one state per thread). On a fault call is left
 // in some valid state.
-void DecodeCall(const tCallText& text, tTraceCall& call, DecodeState& state);
+void DecodeCall(const tCallView& text, tTraceCall& call, DecodeState& state);
 
 // Only parses a call's JSON text, keeping nothing (the yardstick for the viewer's own work).
-void ParseCallJson(const tCallText& text, DecodeState& state);
+void ParseCallJson(const tCallView& text, DecodeState& state);
 
 // A decoder's buffers, kept from one call to the next by the thread that decodes them. Not shared between
 // threads.
@@ -34,8 +34,8 @@ public:
     DecodeState& operator=(const DecodeState&) = delete;
 
 private:
-    friend void DecodeCall(const tCallText& text, tTraceCall& call, DecodeState& state);
-    friend void ParseCallJson(const tCallText& text, DecodeState& state);
+    friend void DecodeCall(const tCallView& text, tTraceCall& call, DecodeState& state);
+    friend void ParseCallJson(const tCallView& text, DecodeState& state);
     struct tParser;
     std::unique_ptr<tParser> parser;
 };

@@ -24,6 +24,20 @@ struct tCallText {
     uint64_t column = 1;
 };
 
+// A call's text where it lies (in a tCallText, or among the texts of others), with the same place.
+struct tCallView {
+    std::size_t index = 0;
+    std::string_view json;
+    uint64_t line = 1;
+    uint64_t column = 1;
+
+    tCallView() = default;
+    tCallView(std::size_t index, std::string_view json, uint64_t line, uint64_t column)
+        : index(index), json(json), line(line), column(column) {}
+    tCallView(const tCallText& text)  // NOLINT: a call's text is its view wherever one is asked for
+        : index(text.index), json(text.json), line(text.line), column(text.column) {}
+};
+
 using tStatusTable = std::vector<std::pair<int32_t, std::string>>;
 
 // What the reader hands on as it goes. The status table comes before the first call (a trace that gives

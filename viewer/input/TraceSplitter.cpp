@@ -21,17 +21,35 @@ namespace {
 #if defined(KIVO_SPLIT_BY_SSE2)
 constexpr std::size_t kBlock = 16;
 using tMask = uint32_t;  // a bit per byte, the first byte in the lowest bit
+constexpr tMask kAll = 0xFFFFu;
+constexpr tMask kLast = 0x8000u;  // the block's last byte
+struct tClasses {
+    tMask quotes, escapes, brackets, newlines;
+};
 
 inline __m128i Load(const char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 inline __m128i Equal(__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); }
 inline tMask Bits(__m128i m) { return static_cast<tMask>(_mm_movemask_epi8(m)); }
 
-// Quotes, backslashes, brackets and braces, and newlines for the count of lines.
-inline tMask Structural(const char* p) {
+// Quotes, backslashes, brackets and braces, and newlines for the count of lines, each kind by itself.
+inline tClasses Classify(const char* p) {
     const __m128i v = Load(p);
-    const __m128i brackets = _mm_or_si128(_mm_or_si128(Equal(v, '{'), Equal(v, '}')),
-                                          _mm_or_si128(Equal(v, '['), Equal(v, ']')));
-    return Bits(_mm_or_si128(_mm_or_si128(brackets, Equal(v, '\n')), _mm_or_si128(Equal(v, '"'), Equal(v, '\\'))));
+    tClasses k;
+    k.quotes = Bits(Equal(v, '"'));
+    k.escapes = Bits(Equal(v, '\\'));
+    k.brackets = Bits(
+        _mm_or_si128(_mm_or_si128(Equal(v, '{'), Equal(v, '}')), _mm_or_si128(Equal(v, '['), Equal(v, ']'))));
+    k.newlines = Bits(Equal(v, '\n'));
+    return k;
+}
+
+// Each byte's bit set where the quotes at and before it are odd in number.
+inline tMask PrefixParity(tMask quotes) {
+    quotes ^= quotes << 1;
+    quotes ^= quotes << 2;
+    quotes ^= quotes << 4;
+    quotes ^= quotes << 8;
+    return quotes & kAll;
 }
 
 inline void BlankMasks(const char* p, tMask& other, tMask& newlines) {
@@ -52,6 +70,11 @@ using tMask = uint64_t;  // 0x80 in each byte that matches, the first byte lowes
 
 constexpr uint64_t kOnes = 0x0101010101010101ull;
 constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+constexpr tMask kAll = ~kLow7;
+constexpr tMask kLast = tMask{0x80} << 56;
+struct tClasses {
+    tMask quotes, escapes, brackets, newlines;
+};
 
 inline uint64_t Load(const char* p) {
     uint64_t word;
@@ -65,10 +88,22 @@ inline tMask Equal(uint64_t word, char c) {
     return ~(((t & kLow7) + kLow7) | t) & ~kLow7;
 }
 
-inline tMask Structural(const char* p) {
+inline tClasses Classify(const char* p) {
     const uint64_t w = Load(p);
-    return Equal(w, '{') | Equal(w, '}') | Equal(w, '[') | Equal(w, ']') | Equal(w, '\n') | Equal(w, '"') |
-           Equal(w, '\\');
+    tClasses k;
+    k.quotes = Equal(w, '"');
+    k.escapes = Equal(w, '\\');
+    k.brackets = Equal(w, '{') | Equal(w, '}') | Equal(w, '[') | Equal(w, ']');
+    k.newlines = Equal(w, '\n');
+    return k;
+}
+
+inline tMask PrefixParity(tMask quotes) {
+    uint64_t x = quotes >> 7;  // one in the lowest bit of each byte
+    x ^= x << 8;
+    x ^= x << 16;
+    x ^= x << 32;
+    return (x & kOnes) << 7;
 }
 
 inline void BlankMasks(const char* p, tMask& other, tMask& newlines) {
@@ -93,6 +128,27 @@ constexpr bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c 
 constexpr bool BeginsValue(int c) {
     return c == '{' || c == '[' || c == '"' || c == '-' || (c >= '0' && c <= '9') || c == 't' || c == 'f' || c == 'n';
 }
+
+// The open brackets of a value, innermost last; the memory for them is kept from one value to the next.
+class tOpenBrackets {
+public:
+    void Clear() { depth = 0; }
+    bool Empty() const { return depth == 0; }
+    void Push(char c) {
+        if (depth == kinds.size()) {
+            kinds.push_back(c);
+        } else {
+            kinds[depth] = c;
+        }
+        ++depth;
+    }
+    char Pop() { return kinds[--depth]; }
+    std::size_t Capacity() const { return kinds.capacity(); }
+
+private:
+    std::string kinds;
+    std::size_t depth = 0;
+};
 
 // The longest field name of the top level that is kept: longer ones are no name the trace has.
 constexpr std::size_t kNameLimit = 256;
@@ -183,7 +239,7 @@ private:
     enum tStep { kOn, kEnds, kMismatch };  // after one structural byte of a value
 
     void Hold(std::size_t bytes) {
-        stats.heldBytes = std::max(stats.heldBytes, kHistory + kChunk + brackets.capacity() + bytes);
+        stats.heldBytes = std::max(stats.heldBytes, kHistory + kChunk + brackets.Capacity() + bytes);
     }
 
     uint64_t Offset(const char* p) const { return base + static_cast<uint64_t>(p - chunk); }
@@ -266,7 +322,7 @@ private:
     // in it at its place. A closing bracket of the wrong kind ends it too (broken), as does the end of the
     // trace. Beyond limit bytes, text keeps only its first limit + 1.
     tCut Cut(std::string& text, std::size_t limit = static_cast<std::size_t>(-1)) {
-        brackets.clear();
+        brackets.Clear();
         bool inString = chunk[pos] == '"';
         std::size_t from = pos++;
         const auto take = [&](std::size_t to) {
@@ -274,8 +330,17 @@ private:
             const std::size_t room = limit - text.size();  // beyond it, one byte more marks the text as too long
             text.append(chunk + from, room < to - from ? room + 1 : to - from);
         };
-        if (!inString) brackets += chunk[from];
+        if (!inString) brackets.Push(chunk[from]);
         const char* escapedAt = nullptr;  // the byte after a backslash in a string, which it takes
+        // A bracket outside a string.
+        const auto bracket = [&](char c) {
+            if (c == '{' || c == '[') {
+                brackets.Push(c);
+                return kOn;
+            }
+            if (brackets.Pop() != (c == '}' ? '{' : '[')) return kMismatch;
+            return brackets.Empty() ? kEnds : kOn;
+        };
         // One structural byte at q.
         const auto visit = [&](const char* q) {
             const char c = *q;
@@ -289,17 +354,12 @@ private:
                     escapedAt = q + 1;
                 } else if (c == '"') {
                     inString = false;
-                    if (brackets.empty()) return kEnds;
+                    if (brackets.Empty()) return kEnds;
                 }
             } else if (c == '"') {
                 inString = true;
-            } else if (c == '{' || c == '[') {
-                brackets += c;
-            } else if (c == '}' || c == ']') {
-                const bool matches = brackets.back() == (c == '}' ? '{' : '[');
-                brackets.pop_back();
-                if (!matches) return kMismatch;
-                if (brackets.empty()) return kEnds;
+            } else if (c == '{' || c == '}' || c == '[' || c == ']') {
+                return bracket(c);
             }
             return kOn;
         };
@@ -307,7 +367,24 @@ private:
             const char* p = chunk + pos;
             const char* end = chunk + size;
             for (; end - p >= static_cast<std::ptrdiff_t>(kBlock); p += kBlock) {
-                for (tMask m = Structural(p); m != 0; m &= m - 1) {
+                const tClasses k = Classify(p);
+                // A block without escapes inside an object or array: the quotes tell which bytes are in a
+                // string, and only the brackets outside them are looked at one by one.
+                if (k.escapes == 0 && escapedAt != p && !brackets.Empty()) {
+                    tMask inside = PrefixParity(k.quotes);
+                    if (inString) inside ^= kAll;
+                    for (tMask m = k.brackets & ~inside; m != 0; m &= m - 1) {
+                        const unsigned i = First(m);
+                        const tStep step = bracket(p[i]);
+                        if (step == kOn) continue;
+                        if (const tMask before = Below(k.newlines, i)) NewLines(p, before);
+                        return Taken(take, p + i + 1, step == kEnds ? kWhole : kBroken);
+                    }
+                    if (k.newlines != 0) NewLines(p, k.newlines);
+                    inString = (inside & kLast) != 0;  // as the block's last byte leaves it
+                    continue;
+                }
+                for (tMask m = k.quotes | k.escapes | k.brackets | k.newlines; m != 0; m &= m - 1) {
                     const char* q = p + First(m);
                     const tStep step = visit(q);
                     if (step != kOn) return Taken(take, q + 1, step == kEnds ? kWhole : kBroken);
@@ -408,7 +485,7 @@ private:
     uint64_t base = 0;       // the offset in the file of the chunk's first byte
     uint64_t line = 1;
     uint64_t lineStart = 0;  // the offset of the current line's first byte
-    std::string brackets;    // the open brackets of the value being cut, innermost last
+    tOpenBrackets brackets;  // of the value being cut
     std::size_t lastCall = 0;
     bool callsGiven = false;
     bool tableGiven = false;

@@ -47,35 +47,39 @@ void Fill(IQoKivoLoggerImpl& record, const tTraceRecord& trace) {
     }
 }
 
-std::vector<std::string> ToUtf8(std::vector<std::string> texts) {
-    for (std::string& text : texts) AnsiToUtf8InPlace(text);
-    return texts;
+// The results' texts are written over those of the call run before, into the buffers they have.
+void Assign(std::string& into, std::string_view ansi) {
+    into.assign(ansi);
+    AnsiToUtf8InPlace(into);
 }
 
-std::string ToUtf8(std::string text) {
-    AnsiToUtf8InPlace(text);
-    return text;
+void Assign(std::vector<std::string>& into, const std::vector<std::string>& ansi) {
+    into.resize(ansi.size());
+    for (std::size_t i = 0; i < ansi.size(); ++i) Assign(into[i], ansi[i]);
 }
 
 // Handles as a page VI holds them: empty until an export fills them, released when the page is done. Their
-// texts are converted where the handles hold them, each copied once.
+// texts are converted where they are copied to.
 struct tTextHandle {
     LStr* block = nullptr;
     ~tTextHandle() { CKivoUtility::DisposeVexa(&block); }
-    std::string Read() const { return AnsiToUtf8(CKivoUtility::VexaText(&block)); }
+    void Read(std::string& into) const { Assign(into, CKivoUtility::VexaText(&block)); }
 };
 
 struct tListHandle {
     LStrArray* block = nullptr;
     ~tListHandle() { CKivoUtility::DisposeVexa(&block); }
-    std::vector<std::string> Read() const {
-        std::vector<std::string> texts;
+    void Read(std::vector<std::string>& into) const {
         const int32_t count = CKivoUtility::VexaCount(&block);
-        texts.reserve(static_cast<std::size_t>(count));
-        for (int32_t i = 0; i < count; ++i) texts.push_back(AnsiToUtf8(CKivoUtility::VexaText(&block, i)));
-        return texts;
+        into.resize(static_cast<std::size_t>(count));
+        for (int32_t i = 0; i < count; ++i) Assign(into[static_cast<std::size_t>(i)], CKivoUtility::VexaText(&block, i));
     }
 };
+
+void Clear(tNameValueTable& table) {
+    table.names.clear();
+    table.values.clear();
+}
 
 // The current property call is set only while the pages run, as it is while the host shows them; the host
 // keeps it for each thread.
@@ -86,37 +90,53 @@ struct tCurrentPropertyCall {
 
 void RunPages(const tPluginEntries& entries, IQoKivoCall* call, tCallResult& result) {
     const tCurrentPropertyCall current(call);
+    result.hasInputPage = false;
+    result.hasOutputPage = false;
+    result.hasBufferPage = false;
+    std::size_t buffers = 0;
     for (const std::string& page : result.pages) {
         if (EndsWith(page, kInputPagePath) && !result.hasInputPage) {
             result.hasInputPage = true;
             tListHandle names, values;
             entries.inputParamData(&names.block, &values.block);
-            result.input.names = names.Read();
-            result.input.values = values.Read();
+            names.Read(result.input.names);
+            values.Read(result.input.values);
         } else if (EndsWith(page, kOutputPagePath) && !result.hasOutputPage) {
             result.hasOutputPage = true;
             tListHandle names, values;
             entries.outputParamData(&names.block, &values.block);
-            result.output.names = names.Read();
-            result.output.values = values.Read();
+            names.Read(result.output.names);
+            values.Read(result.output.values);
             tTextHandle status, description;
             entries.outputRetvalData(&status.block, &description.block);
-            result.status = status.Read();
-            result.statusDescription = description.Read();
+            status.Read(result.status);
+            description.Read(result.statusDescription);
         } else if (EndsWith(page, kBufferPagePath) && !result.hasBufferPage) {
             result.hasBufferPage = true;
             tListHandle names;
             entries.bufferData(&names.block);
-            result.bufferNames = names.Read();
+            names.Read(result.bufferNames);
             // The buffer page lists the contents of each buffer it named, by its position in the list.
-            for (std::size_t i = 0; i < result.bufferNames.size(); ++i) {
+            buffers = result.bufferNames.size();
+            if (result.buffers.size() < buffers) result.buffers.resize(buffers);
+            for (std::size_t i = 0; i < buffers; ++i) {
                 tTextHandle text;
                 tListHandle lines;
                 entries.bufferParamData(static_cast<int32_t>(i), &text.block, &lines.block);
-                result.buffers.push_back(tBufferListing{text.Read(), lines.Read()});
+                text.Read(result.buffers[i].text);
+                lines.Read(result.buffers[i].lines);
             }
         }
     }
+    // What the call run before showed on pages this one has not.
+    if (!result.hasInputPage) Clear(result.input);
+    if (!result.hasOutputPage) {
+        Clear(result.output);
+        result.status.clear();
+        result.statusDescription.clear();
+    }
+    if (!result.hasBufferPage) result.bufferNames.clear();
+    result.buffers.resize(buffers);
 }
 
 struct tCallDeleter {
@@ -129,8 +149,8 @@ void MakeFirstCall(const tPluginEntries& entries) {
     std::unique_ptr<IQoKivoCall, tCallDeleter> first(entries.newCall());
 }
 
-tCallResult RunCall(const tPluginEntries& entries, const tTraceCall& traced, int number,
-                    const tTraceSession& session) {
+void RunCall(const tPluginEntries& entries, const tTraceCall& traced, int number, tCallResult& result,
+             const tTraceSession& session) {
     // The records belong to the host and outlive the call that reads them.
     IQoKivoLoggerImpl input;
     IQoKivoLoggerImpl output;
@@ -157,23 +177,21 @@ tCallResult RunCall(const tPluginEntries& entries, const tTraceCall& traced, int
     }
     GiveGeneralPage(*host, input, traced, session);
 
-    tCallResult result;
     result.number = number;
     result.name = traced.name;
-    result.description = ToUtf8(call->FormatColumnText(nQoKivoLog210::kColumnDescription));
-    result.statusColumn = ToUtf8(call->FormatColumnText(nQoKivoLog210::kColumnStatus));
+    Assign(result.description, call->FormatColumnText(nQoKivoLog210::kColumnDescription));
+    Assign(result.statusColumn, call->FormatColumnText(nQoKivoLog210::kColumnStatus));
     result.color = call->GetTextDisplayColor();
     result.error = result.color == kErrorTextColor || (traced.output && traced.output->errorStatus);
     std::string title;
     std::vector<std::string> pages;
     call->ShowProperties(title, pages);
-    result.title = ToUtf8(std::move(title));
-    result.pages = ToUtf8(std::move(pages));
+    Assign(result.title, title);
+    Assign(result.pages, pages);
     RunPages(entries, call.get(), result);
     TakeGeneralPage(traced, result);
 
     call.reset();  // destroyed through its virtual destructor, before its records go
-    return result;
 }
 
 }  // namespace kivo::viewer

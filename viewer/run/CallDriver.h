@@ -14,7 +14,9 @@ void MakeFirstCall(const tPluginEntries& entries);
 
 // One traced call through the plug-in. The host's status table must be filled already. Throws PluginError
 // when the plug-in makes no usable call object.
-tCallResult RunCall(const tPluginEntries& entries, const tTraceCall& traced, int number,
-                    const tTraceSession& session = tTraceSession());
+// result holds a call run before: every part of it is written anew, into the buffers it has. On a fault it
+// is left in some valid state. session: what the trace says of the session, for the clock times.
+void RunCall(const tPluginEntries& entries, const tTraceCall& traced, int number, tCallResult& result,
+             const tTraceSession& session = tTraceSession());
 
 }  // namespace kivo::viewer

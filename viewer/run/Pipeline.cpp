@@ -26,6 +26,11 @@ void Trim(std::string& text) {
     if (text.capacity() > kKeptBytes) std::string().swap(text);
 }
 
+void Trim(tRenderedCall& call) {
+    Trim(call.list);
+    Trim(call.pages);
+}
+
 // The list that was given back last, or a new one.
 template <typename T>
 std::vector<T> Take(std::vector<std::vector<T>>& spare) {
@@ -39,6 +44,20 @@ std::vector<T> Take(std::vector<std::vector<T>>& spare) {
 template <typename T>
 void GiveBack(std::vector<std::vector<T>>& spare, std::vector<T>& list) {
     if (list.capacity() != 0 && spare.size() < spare.capacity()) spare.push_back(std::move(list));
+}
+
+tBatchTexts Take(std::vector<tBatchTexts>& spare) {
+    if (spare.empty()) return {};
+    tBatchTexts taken = std::move(spare.back());
+    spare.pop_back();
+    return taken;
+}
+
+// A batch's texts are kept up to about a full batch's bytes; a batch of longer calls gives its buffer back.
+void GiveBack(std::vector<tBatchTexts>& spare, tBatchTexts& texts) {
+    if (texts.bytes.capacity() > 2 * Pipeline::kBatchBytes) std::string().swap(texts.bytes);
+    texts.Clear();
+    if (texts.places.capacity() != 0 && spare.size() < spare.capacity()) spare.push_back(std::move(texts));
 }
 
 // The C library gives each thread a heap of its own, up to eight per core, and each keeps what its thread
@@ -65,12 +84,13 @@ Pipeline::Pipeline(tPipelineStages stages, unsigned jobs)
     // The open batch and those queued, at most.
     spareTexts.reserve(window + 1);
     spareCalls.reserve(window + 1);
+    spareResults.reserve(window + 1);
     spareRendered.reserve(window + 1);
 }
 
 Pipeline::~Pipeline() { Close(); }
 
-bool Pipeline::Add(tCallText&& text) {
+bool Pipeline::Add(const tCallText& text) {
     if (halted) return false;
     if (Empty(open)) open.first = text.index;
     try {
@@ -79,9 +99,8 @@ bool Pipeline::Add(tCallText&& text) {
             if (open.calls.size() == open.size) open.calls.emplace_back();
             readerDecoder(text, open.calls[open.size]);  // a call that fails is not counted
         } else {
-            if (open.texts.size() == open.size) open.texts.emplace_back();
-            // The reader reads the next call into the buffer that the slot held.
-            std::swap(open.texts[open.size], text);
+            // The reader keeps its own buffer for the next call.
+            open.texts.Add(text);
         }
         ++open.size;
     } catch (...) {
@@ -90,7 +109,7 @@ bool Pipeline::Add(tCallText&& text) {
         Submit();
         return false;
     }
-    return open.size < kBatchCalls || Submit();
+    return (open.size < kBatchCalls && open.texts.bytes.size() < kBatchBytes) || Submit();
 }
 
 bool Pipeline::Submit() {
@@ -178,6 +197,7 @@ void Pipeline::Close() {
     batches.clear();
     spareTexts.clear();
     spareCalls.clear();
+    spareResults.clear();
     spareRendered.clear();
 }
 
@@ -185,16 +205,20 @@ void Pipeline::Work() {
     // Each worker's decoder and call keep their buffers from one call to the next.
     const tDecoder decode = stages.makeDecoder();
     tTraceCall traced;
+    tCallResult result;
     std::unique_lock<std::mutex> lock(guard);
     for (;;) {
         toWorkers.wait(lock, [&] { return taken < Queued() || closed || stopping; });
         if (stopping || taken == Queued()) return;
         // The queue keeps its batches in place while others join and leave it.
         tBatch& work = At(taken++);
-        work.rendered = Take(spareRendered);
+        if (jobs == 1) {
+            work.results = Take(spareResults);
+        } else {
+            work.rendered = Take(spareRendered);
+        }
         lock.unlock();
-        Render(work, decode, traced);
-        for (tCallText& text : work.texts) Trim(text.json);
+        Render(work, decode, traced, result);
         lock.lock();
         // The reader's buffers go back to it as soon as they are read.
         GiveBack(spareTexts, work.texts);
@@ -205,16 +229,22 @@ void Pipeline::Work() {
 }
 
 // A fault of the reader's check stays the batch's fault unless an earlier call fails here.
-void Pipeline::Render(tBatch& work, const tDecoder& decode, tTraceCall& traced) const {
+void Pipeline::Render(tBatch& work, const tDecoder& decode, tTraceCall& traced, tCallResult& result) const {
     try {
-        if (work.rendered.size() < work.size) work.rendered.resize(work.size);
+        std::vector<tCallResult>& results = work.results;
+        std::vector<tRenderedCall>& rendered = work.rendered;
+        if (jobs == 1 && results.size() < work.size) results.resize(work.size);
+        if (jobs != 1 && rendered.size() < work.size) rendered.resize(work.size);
         for (std::size_t i = 0; i < work.size; ++i) {
             const int number = static_cast<int>(work.first + i + 1);
             if (jobs == 1) {
-                stages.render(work.calls[i], number, work.rendered[i]);
+                stages.run(work.calls[i], number, results[i]);
             } else {
-                decode(work.texts[i], traced);
-                stages.render(traced, number, work.rendered[i]);
+                decode(work.texts.View(work.first, i), traced);
+                stages.run(traced, number, result);
+                stages.render(result, rendered[i]);
+                // A long call's result is not kept for the next call.
+                if (rendered[i].pages.capacity() > kKeptBytes) result = tCallResult();
             }
             work.renderedSize = i + 1;
         }
@@ -224,6 +254,7 @@ void Pipeline::Render(tBatch& work, const tDecoder& decode, tTraceCall& traced) 
 }
 
 void Pipeline::WriteInOrder() {
+    tRenderedCall shown;  // with one job, each call as the writer renders it
     std::unique_lock<std::mutex> lock(guard);
     bool unflushed = false;
     for (;;) {
@@ -233,16 +264,24 @@ void Pipeline::WriteInOrder() {
             lock.unlock();
             std::exception_ptr stop = next.fault;
             try {
-                for (std::size_t i = 0; i < next.renderedSize; ++i) stages.write(std::move(next.rendered[i]));
+                for (std::size_t i = 0; i < next.renderedSize; ++i) {
+                    if (jobs == 1) {
+                        stages.render(next.results[i], shown);
+                        // A long call's result is not kept for the batch that takes its place.
+                        if (shown.pages.capacity() > kKeptBytes) next.results[i] = tCallResult();
+                        stages.write(std::move(shown));
+                    } else {
+                        stages.write(std::move(next.rendered[i]));
+                    }
+                }
             } catch (...) {
                 stop = std::current_exception();
             }
             unflushed = true;
-            for (tRenderedCall& call : next.rendered) {
-                Trim(call.list);
-                Trim(call.pages);
-            }
+            for (tRenderedCall& call : next.rendered) Trim(call);
+            Trim(shown);
             lock.lock();
+            GiveBack(spareResults, next.results);
             GiveBack(spareRendered, next.rendered);
             batches.pop_front();
             ++retired;

@@ -5,10 +5,13 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <exception>
 #include <functional>
 #include <mutex>
+#include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -22,7 +25,7 @@ namespace kivo::viewer {
 unsigned DefaultJobs();
 
 // One call's text, checked, into the call given.
-using tDecoder = std::function<void(const tCallText&, tTraceCall& into)>;
+using tDecoder = std::function<void(const tCallView&, tTraceCall& into)>;
 
 // What the pool does with the calls, and on which thread. Each may throw: the session then stops at that
 // call, once every call before it has been written.
@@ -33,9 +36,13 @@ struct tPipelineStages {
     // plug-in's work run side by side), else each worker's. A decoder checks one call's text into a call
     // whose buffers it reuses, and keeps its own from one call to the next.
     std::function<tDecoder()> makeDecoder;
-    // One checked call, numbered from 1, to what its renderer shows: on any worker, beside the others. into
-    // holds a call rendered before, whose buffers it reuses.
-    std::function<void(const tTraceCall&, int number, tRenderedCall& into)> render;
+    // One checked call, numbered from 1, through the plug-in: on any worker, beside the others. into holds a
+    // call run before.
+    std::function<void(const tTraceCall&, int number, tCallResult& into)> run;
+    // What the plug-in showed of one call to what its renderer shows: on the worker that ran it, or with one
+    // job on the writer's thread, so that the plug-in's thread does only the plug-in's work. into holds a
+    // call rendered before, whose buffers it reuses.
+    std::function<void(const tCallResult&, tRenderedCall& into)> render;
     // The calls in the trace's order, one at a time, on the writer's thread. What it leaves of a call is
     // rendered into again.
     std::function<void(tRenderedCall&&)> write;
@@ -51,15 +58,43 @@ struct tPipelineStages {
     std::function<void()> queueing;
 };
 
+// The texts of a batch's calls, one after the other in one buffer: the reader appends to it and the worker
+// reads it whole, where a buffer for each call would be handed from the worker's cache back to the reader's
+// call by call.
+struct tBatchTexts {
+    struct tPlace {
+        std::size_t end = 0;  // in bytes, where the next text begins
+        uint64_t line = 1;
+        uint64_t column = 1;
+    };
+    std::string bytes;
+    std::vector<tPlace> places;
+
+    void Add(const tCallText& text) {
+        bytes += text.json;
+        places.push_back(tPlace{bytes.size(), text.line, text.column});
+    }
+    tCallView View(std::size_t first, std::size_t i) const {
+        const std::size_t begin = i == 0 ? 0 : places[i - 1].end;
+        return tCallView(first + i, std::string_view(bytes).substr(begin, places[i].end - begin), places[i].line,
+                         places[i].column);
+    }
+    void Clear() {
+        bytes.clear();
+        places.clear();
+    }
+};
+
 // Calls read together, between two reads of the trace: the unit of work of the pool, so that the threads
 // meet once for many calls. Its lists come from batches before it, with the buffers of their elements: the
 // elements beyond its calls are kept for the batches after it.
 struct tBatch {
     std::size_t first = 0;                // the index of its first call in the trace
     std::size_t size = 0;                 // its calls:
-    std::vector<tCallText> texts;         // still to be checked (with more than one job),
+    tBatchTexts texts;                    // still to be checked (with more than one job),
     std::vector<tTraceCall> calls;        // or checked already (with one)
-    std::vector<tRenderedCall> rendered;  // rendered, up to the fault if there is one:
+    std::vector<tCallResult> results;     // run, to be rendered by the writer (with one job),
+    std::vector<tRenderedCall> rendered;  // or rendered (with more), up to the fault if there is one:
     std::size_t renderedSize = 0;         // so many
     std::exception_ptr fault;
     bool done = false;
@@ -72,6 +107,8 @@ struct tBatch {
 class Pipeline {
 public:
     static constexpr std::size_t kBatchCalls = 256;
+    // A batch is full at so many bytes of text too, so that long calls do not make the window hold more.
+    static constexpr std::size_t kBatchBytes = 256 * 1024;
 
     Pipeline(tPipelineStages stages, unsigned jobs);
     Pipeline(const Pipeline&) = delete;
@@ -80,7 +117,7 @@ public:
 
     // On the reader's thread, for each call in the trace's order. False once the session has stopped at a
     // fault: read no more.
-    bool Add(tCallText&& text);
+    bool Add(const tCallText& text);
 
     // Hands on the calls added so far; on the reader's thread, before it waits for more of the trace. False
     // once the session has stopped at a fault.
@@ -94,7 +131,7 @@ private:
     bool Start();
     void Close();
     void Work();
-    void Render(tBatch& work, const tDecoder& decode, tTraceCall& traced) const;
+    void Render(tBatch& work, const tDecoder& decode, tTraceCall& traced, tCallResult& result) const;
     void WriteInOrder();
     void StopAt(std::exception_ptr stop, std::unique_lock<std::mutex>& lock);
     tBatch& At(std::size_t sequence) { return batches[sequence - retired]; }
@@ -113,8 +150,9 @@ private:
     std::deque<tBatch> batches;
     // Lists of batches before, for the next ones: the texts (or checked calls) once a worker has rendered
     // them, the rendered calls once they are written.
-    std::vector<std::vector<tCallText>> spareTexts;
+    std::vector<tBatchTexts> spareTexts;
     std::vector<std::vector<tTraceCall>> spareCalls;
+    std::vector<std::vector<tCallResult>> spareResults;
     std::vector<std::vector<tRenderedCall>> spareRendered;
     std::size_t taken = 0;    // of the batches queued, those taken by a worker
     std::size_t retired = 0;  // and those written and dropped

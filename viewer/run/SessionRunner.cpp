@@ -25,11 +25,12 @@ void RunSession(const Plugin& plugin, const tTraceInput& input, Renderer& render
     stages.start = [&entries] { MakeFirstCall(entries); };
     stages.makeDecoder = [] {
         auto state = std::make_shared<DecodeState>();
-        return tDecoder([state](const tCallText& text, tTraceCall& into) { DecodeCall(text, into, *state); });
+        return tDecoder([state](const tCallView& text, tTraceCall& into) { DecodeCall(text, into, *state); });
     };
-    stages.render = [&](const tTraceCall& traced, int number, tRenderedCall& into) {
-        renderer.Render(RunCall(entries, traced, number, session), into);
+    stages.run = [&](const tTraceCall& traced, int number, tCallResult& into) {
+        RunCall(entries, traced, number, into, session);
     };
+    stages.render = [&renderer](const tCallResult& call, tRenderedCall& into) { renderer.Render(call, into); };
     stages.write = [&](tRenderedCall&& call) {
         renderer.Write(std::move(call), out);
         if (progress) progress(++written);
@@ -55,7 +56,7 @@ void RunSession(const Plugin& plugin, const tTraceInput& input, Renderer& render
         }
         return true;
     };
-    handler.call = [&pipeline](tCallText&& text) { return pipeline.Add(std::move(text)); };
+    handler.call = [&pipeline](tCallText&& text) { return pipeline.Add(text); };
     // The calls read so far go to the workers before the reader waits for more of the trace.
     const tTraceInput reading = [&](char* buffer, std::size_t size) {
         return pipeline.Submit() ? input(buffer, size) : kInputStopped;
