@@ -8,7 +8,8 @@ set(KIVO_GOOGLETEST_SOURCE_DIR /usr/src/googletest CACHE PATH
     "GoogleTest's sources, built where no GoogleTest package for the target system is installed")
 set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-FetchContent_Declare(googletest SOURCE_DIR "${KIVO_GOOGLETEST_SOURCE_DIR}" SYSTEM FIND_PACKAGE_ARGS NAMES GTest)
+FetchContent_Declare(googletest SOURCE_DIR "${KIVO_GOOGLETEST_SOURCE_DIR}" SYSTEM
+                     FIND_PACKAGE_ARGS NAMES GTest)
 FetchContent_MakeAvailable(googletest)
 if(NOT TARGET GTest::gtest_main)
     message(FATAL_ERROR "GoogleTest is missing: install the Debian packages googletest, libgtest-dev and "

@@ -72,7 +72,8 @@ endfunction()
 # kivo_set_build_options(): gives every program and library of the project its build options; called once,
 # after every folder has declared its targets.
 function(kivo_set_build_options)
-    kivo_project_targets(targets TYPES "^(EXECUTABLE|SHARED_LIBRARY|MODULE_LIBRARY|STATIC_LIBRARY|OBJECT_LIBRARY)$")
+    kivo_project_targets(targets
+                         TYPES "^(EXECUTABLE|SHARED_LIBRARY|MODULE_LIBRARY|STATIC_LIBRARY|OBJECT_LIBRARY)$")
     foreach(target IN LISTS targets)
         kivo_build_options(${target})
     endforeach()
