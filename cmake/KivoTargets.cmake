@@ -96,6 +96,14 @@ function(kivo_include_folders target scope)
     endforeach()
 endfunction()
 
+# kivo_write_file(path text): writes the file only when its text changes, so that a new configuration does
+# not make what depends on it out of date (a library linked with it, for one).
+function(kivo_write_file path text)
+    file(WRITE "${path}.new" "${text}")
+    file(COPY_FILE "${path}.new" "${path}" ONLY_IF_DIFFERENT)
+    file(REMOVE "${path}.new")
+endfunction()
+
 # --- Exported names.
 # kivo_export_list(target LIST file): only the names in the list (one a line, or a .def file) leave the
 # shared library: on Windows through a .def file, natively through a version script made from the same
@@ -118,13 +126,13 @@ function(kivo_export_list target)
         else()
             list(JOIN names "\n    " body)
             set(def "${CMAKE_CURRENT_BINARY_DIR}/${target}.def")
-            file(WRITE "${def}" "EXPORTS\n    ${body}\n")
+            kivo_write_file("${def}" "EXPORTS\n    ${body}\n")
             target_sources(${target} PRIVATE "${def}")
         endif()
     else()
         list(JOIN names ";\n    " body)
         set(map "${CMAKE_CURRENT_BINARY_DIR}/${target}.map")
-        file(WRITE "${map}" "{\n  global:\n    ${body};\n  local: *;\n};\n")
+        kivo_write_file("${map}" "{\n  global:\n    ${body};\n  local: *;\n};\n")
         target_link_options(${target} PRIVATE "-Wl,--version-script=${map}")
         set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${map}")
     endif()
