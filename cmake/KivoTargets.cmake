@@ -80,6 +80,21 @@ function(kivo_set_build_options)
 endfunction()
 
 # --- Headers.
+# kivo_link_folder(folder link): makes link a symbolic link to folder, anew when it names another one (a
+# build tree whose sources have moved).
+function(kivo_link_folder folder link)
+    if(IS_SYMLINK "${link}")
+        file(READ_SYMLINK "${link}" current)
+        if(current STREQUAL folder)
+            return()
+        endif()
+        file(REMOVE "${link}")
+    endif()
+    cmake_path(GET link PARENT_PATH parent)
+    file(MAKE_DIRECTORY "${parent}")
+    file(CREATE_LINK "${folder}" "${link}" SYMBOLIC)
+endfunction()
+
 # kivo_include_folders(target PUBLIC|PRIVATE|INTERFACE folder...): the target includes the headers of each
 # folder of the repository as "folder/File.h" (a folder such as standin/vv as "standin/vv/File.h"), and
 # through these no other folder: each is seen through a folder of the build tree that holds it alone.
@@ -87,11 +102,7 @@ function(kivo_include_folders target scope)
     foreach(folder IN LISTS ARGN)
         string(REPLACE "/" "-" view_name "${folder}")
         set(view "${CMAKE_BINARY_DIR}/include/${view_name}")
-        if(NOT IS_SYMLINK "${view}/${folder}")
-            cmake_path(GET folder PARENT_PATH parent)
-            file(MAKE_DIRECTORY "${view}/${parent}")
-            file(CREATE_LINK "${PROJECT_SOURCE_DIR}/${folder}" "${view}/${folder}" SYMBOLIC)
-        endif()
+        kivo_link_folder("${PROJECT_SOURCE_DIR}/${folder}" "${view}/${folder}")
         target_include_directories(${target} ${scope} "${view}")
     endforeach()
 endfunction()
