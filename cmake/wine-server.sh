@@ -3,7 +3,7 @@
 # first wine process run with their descriptors detached, so that CTest's output pipe is not held open.
 set -eu
 action=$1
-export WINEPREFIX=$2 WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+export WINEPREFIX="$2" WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
 case $action in
 start)
     if [ ! -f "$WINEPREFIX/system.reg" ]; then

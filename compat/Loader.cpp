@@ -64,5 +64,3 @@ extern "C" HMODULE GetModuleHandleA(LPCSTR name) {
     dlclose(module);  // RTLD_NOLOAD took a reference; the handle stays valid while the library is loaded
     return module;
 }
-
-extern "C" BOOL DisableThreadLibraryCalls(HMODULE) { return TRUE; }

@@ -72,8 +72,6 @@ KIVO_COMPAT_API FARPROC GetProcAddress(HMODULE module, LPCSTR name);
 KIVO_COMPAT_API BOOL FreeLibrary(HMODULE module);
 // The handle of a library that is already loaded, without loading it or taking a reference; null if none.
 KIVO_COMPAT_API HMODULE GetModuleHandleA(LPCSTR name);
-// There are no thread notifications to turn off: succeeds.
-KIVO_COMPAT_API BOOL DisableThreadLibraryCalls(HMODULE module);
 
 // The COM task allocator, over malloc, realloc and free.
 KIVO_COMPAT_API LPVOID CoTaskMemAlloc(SIZE_T size);

@@ -1,19 +1,8 @@
-// The library's entry function: it builds nothing and only declines thread notifications.
-#include "compat/Win32Api.h"
-
-#if defined(_WIN32)
+// The DLL's entry function: it builds nothing and only declines thread notifications. A shared object has
+// no such notifications and needs no entry function, so the native build leaves this file out.
+#include <windows.h>
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
     if (reason == DLL_PROCESS_ATTACH) DisableThreadLibraryCalls(instance);
     return TRUE;
 }
-
-#else
-
-namespace {
-// The shared object's counterpart of process attach; there are no thread notifications to decline, but
-// the call keeps the two builds alike.
-__attribute__((constructor)) void OnProcessAttach() { DisableThreadLibraryCalls(nullptr); }
-}  // namespace
-
-#endif

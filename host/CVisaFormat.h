@@ -12,25 +12,6 @@ namespace nQoKivoLog210 {
 class IQoKivoLogger;
 class IQoKivoCall;
 
-// What a base implementation was last asked, on this thread. The stand-in keeps it so that a test can see
-// what a plug-in handed on.
-struct tBaseFormatCall {
-    const char* operation = nullptr;  // "FormatCallArgScalar", "FormatCallArgArray", ...
-    int32_t index = -1;               // the entry index, or the type for FormatDataLine
-    const IQoKivoCall* call = nullptr;
-    unsigned long count = 0;          // base calls so far on this thread
-    // The other arguments, as far as the operation has them (the rest keep these values).
-    const IQoKivoLogger* record = nullptr;
-    const char* text = nullptr;       // the text, or the line of FormatDataLine
-    bool shortForm = false;           // FormatCallArgScalar, FormatCallArgArray
-    int32_t* extra = nullptr;         // FormatCallArgScalar
-    bool flag = false;                // GetFormatLimits, CalcNumberOfDataLines
-    int32_t dataFormat = -1;          // FormatDataLine: its second argument
-    const void* data = nullptr;       // FormatDataLine
-    int32_t a = -1;                   // FormatDataLine
-    int32_t b = -1;                   // FormatDataLine
-};
-
 // Room the host's own texts need, NUL included, for the types this formatter handles itself: every text
 // fits in kBaseTextCapacity bytes.
 constexpr unsigned kBaseTextCapacity = 128;
@@ -64,18 +45,10 @@ public:
     // the bytes above 127, are not).
     static int isprintSignedChar(char c);
 
-    static const tBaseFormatCall& LastBaseCall();
-
 protected:
     CVisaGenericFormat();
     CVisaGenericFormat(const CVisaGenericFormat&) = default;
     CVisaGenericFormat& operator=(const CVisaGenericFormat&) = default;
-
-    // Notes the call; the count is kept by the stand-in.
-    static void NoteBaseCall(const tBaseFormatCall& details);
-    // Notes a FormatCallArgScalar with all its arguments, for either formatter's own.
-    static void NoteScalarCall(const IQoKivoLogger* record, int32_t index, char* text, bool shortForm,
-                               int32_t* extra, const IQoKivoCall* call);
 };
 
 // The driver formatter: adds the session handle (kParamSessionHandle, "0x%08X") to the generic types.

@@ -2,6 +2,7 @@
 #include "host/CVisaFormat.h"
 #include "host/IQoKivoLogger.h"
 #include "host/QoKivoParamTypes.h"
+#include "standin/vv/BaseFormatCalls.h"
 #include "standin/vv/GenericFormatText.h"
 
 namespace nQoKivoLog210 {
@@ -11,7 +12,7 @@ CVisaFormat::~CVisaFormat() = default;
 
 int32_t CVisaFormat::FormatCallArgScalar(const IQoKivoLogger* record, int32_t index, char* text, bool shortForm,
                                          int32_t* extra, const IQoKivoCall* call) const {
-    NoteScalarCall(record, index, text, shortForm, extra, call);
+    standin::NoteScalarCall(record, index, text, shortForm, extra, call);
     if (record == nullptr || text == nullptr) return 0;
     int32_t type = 0;
     record->GetParamType(index, type);

@@ -8,13 +8,12 @@
 
 #include "host/IQoKivoLogger.h"
 #include "host/QoKivoParamTypes.h"
+#include "standin/vv/BaseFormatCalls.h"
 #include "standin/vv/GenericFormatText.h"
 
 namespace nQoKivoLog210 {
 
 namespace {
-
-thread_local tBaseFormatCall lastBaseCall;
 
 constexpr uint32_t kDataLineBytes = 16;
 // At most this many elements appear in the short text of an array.
@@ -169,68 +168,47 @@ int32_t GenericScalarText(const IQoKivoLogger* record, int32_t index, char* text
 CVisaGenericFormat::CVisaGenericFormat() = default;
 CVisaGenericFormat::~CVisaGenericFormat() = default;
 
-void CVisaGenericFormat::NoteBaseCall(const tBaseFormatCall& details) {
-    const unsigned long count = lastBaseCall.count + 1;
-    lastBaseCall = details;
-    lastBaseCall.count = count;
-}
-
-const tBaseFormatCall& CVisaGenericFormat::LastBaseCall() { return lastBaseCall; }
-
-void CVisaGenericFormat::NoteScalarCall(const IQoKivoLogger* record, int32_t index, char* text, bool shortForm,
-                                        int32_t* extra, const IQoKivoCall* call) {
-    tBaseFormatCall noted;
-    noted.operation = "FormatCallArgScalar";
-    noted.index = index;
-    noted.call = call;
-    noted.record = record;
-    noted.text = text;
-    noted.shortForm = shortForm;
-    noted.extra = extra;
-    NoteBaseCall(noted);
-}
-
 int32_t CVisaGenericFormat::FormatCallArgScalar(const IQoKivoLogger* record, int32_t index, char* text,
                                                 bool shortForm, int32_t* extra, const IQoKivoCall* call) const {
-    NoteScalarCall(record, index, text, shortForm, extra, call);
+    standin::NoteScalarCall(record, index, text, shortForm, extra, call);
     if (record == nullptr || text == nullptr) return 0;
     return standin::GenericScalarText(record, index, text);
 }
 
 int32_t CVisaGenericFormat::FormatCallArgArray(const IQoKivoLogger* record, int32_t index, char* text,
                                                bool shortForm, const IQoKivoCall* call) const {
-    tBaseFormatCall noted;
+    standin::tBaseFormatCall noted;
     noted.operation = "FormatCallArgArray";
     noted.index = index;
     noted.call = call;
     noted.record = record;
     noted.text = text;
     noted.shortForm = shortForm;
-    NoteBaseCall(noted);
+    standin::NoteBaseCall(noted);
     if (record == nullptr || text == nullptr) return 0;
     return standin::GenericArrayText(record, index, text);
 }
 
 void CVisaGenericFormat::GetFormatLimits(bool flag, const IQoKivoLogger* record, int32_t index, std::string& text,
                                          int32_t& low, int32_t& high) const {
-    tBaseFormatCall noted;
+    standin::tBaseFormatCall noted;
     noted.operation = "GetFormatLimits";
     noted.index = index;
     noted.record = record;
     noted.flag = flag;
-    NoteBaseCall(noted);
+    standin::NoteBaseCall(noted);
     text.clear();
     low = 0;
     high = 0;
 }
 
 int32_t CVisaGenericFormat::CalcNumberOfDataLines(const IQoKivoLogger* record, int32_t index, bool flag) const {
-    tBaseFormatCall noted;
+    standin::tBaseFormatCall noted;
     noted.operation = "CalcNumberOfDataLines";
     noted.index = index;
     noted.record = record;
     noted.flag = flag;
-    NoteBaseCall(noted);
+    standin::NoteBaseCall(noted);
     if (record == nullptr) return 0;
     uint32_t size = 0;
     record->GetParamSize(index, size);
@@ -239,7 +217,7 @@ int32_t CVisaGenericFormat::CalcNumberOfDataLines(const IQoKivoLogger* record, i
 
 void CVisaGenericFormat::FormatDataLine(int32_t type, int32_t dataFormat, const void* data, char* line, int32_t a,
                                         int32_t b, int32_t& out1, int32_t& out2, const IQoKivoCall* call) const {
-    tBaseFormatCall noted;
+    standin::tBaseFormatCall noted;
     noted.operation = "FormatDataLine";
     noted.index = type;
     noted.call = call;
@@ -248,7 +226,7 @@ void CVisaGenericFormat::FormatDataLine(int32_t type, int32_t dataFormat, const 
     noted.data = data;
     noted.a = a;
     noted.b = b;
-    NoteBaseCall(noted);
+    standin::NoteBaseCall(noted);
     out1 = 0;
     out2 = 1;
     if (line == nullptr) return;
@@ -267,10 +245,10 @@ void CVisaGenericFormat::FormatDataLine(int32_t type, int32_t dataFormat, const 
 }
 
 bool CVisaGenericFormat::LookupStatusDescription(int32_t category, const char*, std::string&) {
-    tBaseFormatCall noted;
+    standin::tBaseFormatCall noted;
     noted.operation = "LookupStatusDescription";
     noted.index = category;
-    NoteBaseCall(noted);
+    standin::NoteBaseCall(noted);
     return false;
 }
 
@@ -279,5 +257,34 @@ int CVisaGenericFormat::isprintSignedChar(char c) {
     if (value < 0) return 0;
     return std::isprint(static_cast<unsigned char>(value)) != 0 ? 1 : 0;
 }
+
+namespace standin {
+
+namespace {
+thread_local tBaseFormatCall lastBaseCall;
+}  // namespace
+
+void NoteBaseCall(const tBaseFormatCall& details) {
+    const unsigned long count = lastBaseCall.count + 1;
+    lastBaseCall = details;
+    lastBaseCall.count = count;
+}
+
+const tBaseFormatCall& LastBaseCall() { return lastBaseCall; }
+
+void NoteScalarCall(const IQoKivoLogger* record, int32_t index, char* text, bool shortForm,
+                    int32_t* extra, const IQoKivoCall* call) {
+    tBaseFormatCall noted;
+    noted.operation = "FormatCallArgScalar";
+    noted.index = index;
+    noted.call = call;
+    noted.record = record;
+    noted.text = text;
+    noted.shortForm = shortForm;
+    noted.extra = extra;
+    NoteBaseCall(noted);
+}
+
+}  // namespace standin
 
 }  // namespace nQoKivoLog210

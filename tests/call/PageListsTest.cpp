@@ -7,7 +7,9 @@
 
 #include "host/CKivoUtility.h"
 #include "host/CVisaFormat.h"
+#include "HostStatusTable.h"
 #include "TracedCall.h"
+#include "standin/vv/BaseFormatCalls.h"
 
 using namespace nQoKivoLog210;
 using calltest::kInGain;
@@ -119,9 +121,9 @@ TEST(InputList, IgnoredEntryIsNeverFormatted) {
         TracedCall traced;
         Fill(traced.input, {{3, "handedOn", 1, nullptr, ignored}, {kParamInt32, "count", 4}});
         traced.Attach();
-        const unsigned long before = CVisaGenericFormat::LastBaseCall().count;
+        const unsigned long before = standin::LastBaseCall().count;
         const tLists lists = traced.InputLists();
-        const unsigned long after = CVisaGenericFormat::LastBaseCall().count;
+        const unsigned long after = standin::LastBaseCall().count;
         if (ignored) {
             EXPECT_EQ(lists.names, Texts{"count"});
             EXPECT_EQ(after, before) << "the formatter was asked for an ignored entry";
@@ -227,7 +229,11 @@ TEST(InputList, EntryWithoutTextShowsAnEmptyValueNotThePreviousOne) {
     EXPECT_EQ(lists.values, (Texts{"12345", "", "6"}));
 }
 
-TEST(OutputList, ReturnValueBuffersAndIgnoredEntriesAreNotListed) {
+// The status page reads the host's status table.
+class OutputList : public HostStatusTable {};
+class RetvalData : public HostStatusTable {};
+
+TEST_F(OutputList, ReturnValueBuffersAndIgnoredEntriesAreNotListed) {
     TracedCall traced;
     Fill(traced.output, {{kParamInt32, "count", 4},
                          {kParamInt32, "status", static_cast<uint32_t>(-1042)},
@@ -250,7 +256,7 @@ TEST(OutputList, ReturnValueBuffersAndIgnoredEntriesAreNotListed) {
     }
 }
 
-TEST(OutputList, WithoutAReturnValueEveryEntryIsListedAndTheStatusIsEmpty) {
+TEST_F(OutputList, WithoutAReturnValueEveryEntryIsListedAndTheStatusIsEmpty) {
     TracedCall traced("acqReadSamples");
     Fill(traced.output, {{kParamInt32, "status", static_cast<uint32_t>(-1001)}, {kParamInt32, "samplesRead", 8}});
     traced.output.SetReturnValueIndex(-1);
@@ -264,10 +270,9 @@ TEST(OutputList, WithoutAReturnValueEveryEntryIsListedAndTheStatusIsEmpty) {
     traced.call->SetPageRetvalData(status, description);
     EXPECT_EQ(status, "") << "the host's status text of a record without a return value";
     EXPECT_EQ(description, "as passed");
-    CQOKivoLocalization::ClearStatusDescriptors();
 }
 
-TEST(OutputList, FirstEntryIsTheAttributeValueOnlyForAReadingAttributeCall) {
+TEST_F(OutputList, FirstEntryIsTheAttributeValueOnlyForAReadingAttributeCall) {
     const struct {
         const char* label;
         int32_t category;
@@ -331,7 +336,7 @@ TEST(PageLists, RecordWithoutEntriesGivesEmptyLists) {
     }
 }
 
-TEST(RetvalData, StatusAndItsDescriptionOrTheDescriptionAsPassed) {
+TEST_F(RetvalData, StatusAndItsDescriptionOrTheDescriptionAsPassed) {
     CQOKivoLocalization::SetStatusDescriptor(-1042, "The channel name is not known on this device.");
     const struct {
         int32_t status;
@@ -352,7 +357,6 @@ TEST(RetvalData, StatusAndItsDescriptionOrTheDescriptionAsPassed) {
         EXPECT_EQ(status, c.expectedStatus);
         EXPECT_EQ(description, c.expectedDescription);
     }
-    CQOKivoLocalization::ClearStatusDescriptors();
 }
 
 TEST(BufferNames, OneNamePerBufferTheValueLabelForAttributeValueArrays) {

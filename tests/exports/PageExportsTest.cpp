@@ -58,6 +58,8 @@ protected:
         call.reset();
         for (LStrArray** h : {&names, &values, &list}) CKivoUtility::DisposeVexa(h);
         for (LStr** h : {&status, &description, &text}) CKivoUtility::DisposeVexa(h);
+        // A test that fills the host's status table leaves it empty, also when one of its assertions fails.
+        CQOKivoLocalization::ClearStatusDescriptors();
     }
 
     void Attach() {
@@ -151,7 +153,6 @@ TEST_F(PageExports, StatusIsConvertedBeforeTheDescriptionEvenAnEmptyOne) {
     retval(&status, &description);
     EXPECT_EQ(Read(status), "-1042");
     EXPECT_EQ(Read(description), "The channel name is not known on this device.");
-    CQOKivoLocalization::ClearStatusDescriptors();
 }
 
 TEST_F(PageExports, BufferNamesAndTheListingOfAnAttributeValueArray) {

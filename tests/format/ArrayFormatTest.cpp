@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "FormatFixture.h"
+#include "standin/vv/BaseFormatCalls.h"
 
 using namespace nQoKivoLog210;
 using namespace formattest;
@@ -93,8 +94,8 @@ TEST(ArrayFormat, OtherTypesGoToTheHostWithTheCall) {
     CVisaFormat::HostFormat().FormatCallArgArray(&record, 0, expected.bytes, true, &call);
     tText text;
     GetDaqFormat()->FormatCallArgArray(&record, 0, text.bytes, true, &call);
-    EXPECT_STREQ(CVisaGenericFormat::LastBaseCall().operation, "FormatCallArgArray");
-    EXPECT_EQ(CVisaGenericFormat::LastBaseCall().call, &call);
+    EXPECT_STREQ(standin::LastBaseCall().operation, "FormatCallArgArray");
+    EXPECT_EQ(standin::LastBaseCall().call, &call);
     EXPECT_EQ(text.Str(), expected.Str());
 }
 
@@ -124,7 +125,7 @@ TEST(ArrayFormat, HostFallbackGetsTheArgumentsAsGiven) {
         SCOPED_TRACE(shortForm ? "short form" : "long form");
         tText text;
         GetDaqFormat()->FormatCallArgArray(&record, 1, text.bytes, shortForm, &call);
-        const tBaseFormatCall& base = CVisaGenericFormat::LastBaseCall();
+        const standin::tBaseFormatCall& base = standin::LastBaseCall();
         EXPECT_STREQ(base.operation, "FormatCallArgArray");
         EXPECT_EQ(base.record, &record);
         EXPECT_EQ(base.index, 1);

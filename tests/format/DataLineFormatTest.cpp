@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "FormatFixture.h"
+#include "standin/vv/BaseFormatCalls.h"
 
 using namespace nQoKivoLog210;
 using namespace formattest;
@@ -26,7 +27,7 @@ TEST(DataLineFormat, OtherTypesCountTheHostsLines) {
     record.AddParam(kParamUInt8Array, "bytes", nullptr, 40);
     EXPECT_EQ(GetDaqFormat()->CalcNumberOfDataLines(&record, 0, true),
               CVisaFormat::HostFormat().CalcNumberOfDataLines(&record, 0, true));
-    EXPECT_STREQ(CVisaGenericFormat::LastBaseCall().operation, "CalcNumberOfDataLines");
+    EXPECT_STREQ(standin::LastBaseCall().operation, "CalcNumberOfDataLines");
 }
 
 TEST(DataLineFormat, AppendsTheElementsNameOrHexadecimal) {
@@ -95,7 +96,7 @@ TEST(DataLineFormat, OtherTypesGoToTheHostUnchanged) {
     int32_t out1 = 0;
     int32_t out2 = 0;
     GetDaqFormat()->FormatDataLine(kParamUInt8Array, 3, data, line.bytes, 16, 3, out1, out2, &call);
-    const tBaseFormatCall& base = CVisaGenericFormat::LastBaseCall();
+    const standin::tBaseFormatCall& base = standin::LastBaseCall();
     EXPECT_STREQ(base.operation, "FormatDataLine");
     EXPECT_EQ(base.index, kParamUInt8Array);
     EXPECT_EQ(base.call, &call);
@@ -111,7 +112,7 @@ TEST(DataLineFormat, HostFallbacksGetTheArgumentsAsGiven) {
     for (const bool flag : {false, true}) {
         SCOPED_TRACE(flag ? "flag set" : "flag clear");
         GetDaqFormat()->CalcNumberOfDataLines(&record, 1, flag);
-        const tBaseFormatCall& base = CVisaGenericFormat::LastBaseCall();
+        const standin::tBaseFormatCall& base = standin::LastBaseCall();
         EXPECT_STREQ(base.operation, "CalcNumberOfDataLines");
         EXPECT_EQ(base.record, &record);
         EXPECT_EQ(base.index, 1);
@@ -133,7 +134,7 @@ TEST(DataLineFormat, HostFallbacksGetTheArgumentsAsGiven) {
         int32_t out1 = 0;
         int32_t out2 = 0;
         GetDaqFormat()->FormatDataLine(kParamUInt8Array, c.dataFormat, data, line.bytes, c.a, c.b, out1, out2, &call);
-        const tBaseFormatCall& base = CVisaGenericFormat::LastBaseCall();
+        const standin::tBaseFormatCall& base = standin::LastBaseCall();
         EXPECT_STREQ(base.operation, "FormatDataLine");
         EXPECT_EQ(base.index, kParamUInt8Array);
         EXPECT_EQ(base.dataFormat, c.dataFormat);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "FormatFixture.h"
+#include "standin/vv/BaseFormatCalls.h"
 
 using namespace nQoKivoLog210;
 using namespace formattest;
@@ -341,10 +342,10 @@ TEST(ScalarFormat, OtherTypesGoToTheHostWithoutTheCall) {
         int32_t extra = 0;
         const int32_t expectedResult =
             CVisaFormat::HostFormat().FormatCallArgScalar(&record, index, expected.bytes, true, &extra, nullptr);
-        const unsigned long before = CVisaGenericFormat::LastBaseCall().count;
+        const unsigned long before = standin::LastBaseCall().count;
         tText text;
         const int32_t result = GetDaqFormat()->FormatCallArgScalar(&record, index, text.bytes, true, &extra, &call);
-        const tBaseFormatCall& base = CVisaGenericFormat::LastBaseCall();
+        const standin::tBaseFormatCall& base = standin::LastBaseCall();
         EXPECT_GT(base.count, before) << "the host's formatter was not asked";
         EXPECT_STREQ(base.operation, "FormatCallArgScalar");
         EXPECT_EQ(base.index, index);
@@ -365,7 +366,7 @@ TEST(ScalarFormat, HostFallbackGetsTheArgumentsAsGiven) {
         tText text;
         int32_t extra = 0;
         GetDaqFormat()->FormatCallArgScalar(&record, 1, text.bytes, shortForm, &extra, &call);
-        const tBaseFormatCall& base = CVisaGenericFormat::LastBaseCall();
+        const standin::tBaseFormatCall& base = standin::LastBaseCall();
         EXPECT_STREQ(base.operation, "FormatCallArgScalar");
         EXPECT_EQ(base.record, &record);
         EXPECT_EQ(base.index, 1);

@@ -2,14 +2,16 @@
 #include <gtest/gtest.h>
 
 #include "FormatFixture.h"
+#include "HostStatusTable.h"
 #include "host/CKivoUtility.h"
 
 using namespace formattest;
 
 namespace {
 
-TEST(StatusDescription, TheNumberAtTheStartOfTheTextIsAskedOfTheHost) {
-    CQOKivoLocalization::ClearStatusDescriptors();
+class StatusDescription : public HostStatusTable {};
+
+TEST_F(StatusDescription, TheNumberAtTheStartOfTheTextIsAskedOfTheHost) {
     CQOKivoLocalization::SetStatusDescriptor(-1042, "The channel is not known");
     CQOKivoLocalization::SetStatusDescriptor(17, "Warning seventeen");
     CQOKivoLocalization::SetStatusDescriptor(0, "Success");
@@ -38,11 +40,9 @@ TEST(StatusDescription, TheNumberAtTheStartOfTheTextIsAskedOfTheHost) {
         EXPECT_EQ(GetDaqFormat()->LookupStatusDescription(5, c.status, description), c.found);
         EXPECT_EQ(description, c.description);
     }
-    CQOKivoLocalization::ClearStatusDescriptors();
 }
 
-TEST(StatusDescription, OnlyThirtyTwoBitNumbersAreAskedOfTheHost) {
-    CQOKivoLocalization::ClearStatusDescriptors();
+TEST_F(StatusDescription, OnlyThirtyTwoBitNumbersAreAskedOfTheHost) {
     CQOKivoLocalization::SetStatusDescriptor(-1001, "Rack not answering");
     CQOKivoLocalization::SetStatusDescriptor(2147483647L, "Largest code");
     CQOKivoLocalization::SetStatusDescriptor(-2147483647L - 1, "Smallest code");
@@ -72,7 +72,6 @@ TEST(StatusDescription, OnlyThirtyTwoBitNumbersAreAskedOfTheHost) {
         EXPECT_EQ(GetDaqFormat()->LookupStatusDescription(5, c.status, description), c.found);
         EXPECT_EQ(description, c.description);
     }
-    CQOKivoLocalization::ClearStatusDescriptors();
 }
 
 }  // namespace

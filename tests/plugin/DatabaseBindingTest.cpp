@@ -4,7 +4,7 @@
 
 #include "format/AttributeDatabase.h"
 #include "format/DaqFormat.h"
-#include "tests/plugin/PluginPath.h"
+#include "plugin/PluginPath.h"
 
 using kivotest::DatabaseIsLoaded;
 

@@ -4,7 +4,7 @@
 
 #include "exports/DaqExports.h"
 #include "host/IQoKivoCall.h"
-#include "tests/plugin/PluginPath.h"
+#include "plugin/PluginPath.h"
 
 using kivotest::DatabaseIsLoaded;
 using kivotest::kPluginPath;

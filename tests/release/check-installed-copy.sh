@@ -29,7 +29,7 @@ work=$(cd "$5" && pwd)
 top=$(basename "$package")
 top=${top%.zip}
 top=${top%.tar.gz}
-rm -rf "$work"/*
+rm -rf "${work:?}"/*
 unpacked="$work/fresh copy ü кир 漢字"
 elsewhere="$work/elsewhere"
 out="$work/out"
@@ -45,12 +45,10 @@ if [ "$platform" = win32 ]; then
     prefix="$work/wineprefix"
     set -- "WINEPREFIX=$prefix" WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= PATH=/usr/bin:/bin \
            LANG=C.UTF-8
-    stop_wine() {
-        env -i "$@" "$wineserver" -k >/dev/null 2>&1 </dev/null || true
-        env -i "$@" "$wineserver" -w >/dev/null 2>&1 </dev/null || true
-        rm -rf "$prefix"
-    }
-    trap 'stop_wine "$@"' EXIT
+    # The prefix's server stopped and the prefix removed, however the script ends.
+    trap 'env -i "WINEPREFIX=$prefix" PATH=/usr/bin:/bin "$wineserver" -k >/dev/null 2>&1 </dev/null || true
+          env -i "WINEPREFIX=$prefix" PATH=/usr/bin:/bin "$wineserver" -w >/dev/null 2>&1 </dev/null || true
+          rm -rf "$prefix"' EXIT
     trap 'exit 1' INT TERM
     # Its descriptors detached, so that the server it starts does not hold the test's output open.
     env -i "$@" "$(command -v wineboot)" --init >"$out/wineboot.log" 2>&1 </dev/null
@@ -71,14 +69,13 @@ run() {
     name=$2
     shift 2
     status=0
-    (cd "$elsewhere" && env -i "$@" $launch "$tree/bin/$viewer" $options "$tree/bin/samples/session.json" \
-        >"$out/$name.stdout" 2>"$out/$name.stderr" </dev/null) || status=$?
+    (cd "$elsewhere" && env -i "$@" ${launch:+"$launch"} "$tree/bin/$viewer" --format "$format" \
+        "$tree/bin/samples/session.json" >"$out/$name.stdout" 2>"$out/$name.stderr" </dev/null) || status=$?
     echo "$status" >"$out/$name.status"
 }
 
 for condition in bare database; do
     for format in text json; do
-        options="--format $format"
         case=$condition-$format
         if [ "$condition" = database ]; then
             run "$build" "$case.build" "$@" "$library_path=$build/bin/qostdbu/sample"
@@ -117,7 +114,7 @@ done
 # The README's form: from the unpacked folder, by the viewer's relative path.
 name=relative
 status=0
-(cd "$installed" && env -i "$@" $launch "bin/$viewer" --format text bin/samples/session.json \
+(cd "$installed" && env -i "$@" ${launch:+"$launch"} "bin/$viewer" --format text bin/samples/session.json \
     >"$out/$name.stdout" 2>"$out/$name.stderr" </dev/null) || status=$?
 if [ "$status" != 0 ] || ! cmp -s "$out/bare-text.installed.stdout" "$out/$name.stdout"; then
     echo "$name: the viewer run by its relative path ended with status $status, and its output is not" \
@@ -140,9 +137,9 @@ cat >"$installed/séance кир.json" <<'EOF'
   ]
 }
 EOF
-name=find
+name="find"
 status=0
-(cd "$elsewhere" && env -i "$@" $launch "$installed/bin/$viewer" --color never --details --find "Süd" \
+(cd "$elsewhere" && env -i "$@" ${launch:+"$launch"} "$installed/bin/$viewer" --color never --details --find "Süd" \
     "$installed/séance кир.json" >"$out/$name.stdout" 2>"$out/$name.stderr" </dev/null) || status=$?
 if [ "$status" != 0 ] || [ "$(grep -c '^ *[0-9][0-9]* [! ] ' "$out/$name.stdout")" != 1 ] ||
    ! grep -q '^Call 2: acqStart' "$out/$name.stdout"; then
@@ -156,7 +153,7 @@ fi
 # The version names the plug-in by its path, in UTF-8 as every message.
 name=version
 status=0
-(cd "$elsewhere" && env -i "$@" $launch "$installed/bin/$viewer" --version \
+(cd "$elsewhere" && env -i "$@" ${launch:+"$launch"} "$installed/bin/$viewer" --version \
     >"$out/$name.stdout" 2>"$out/$name.stderr" </dev/null) || status=$?
 if [ "$status" != 0 ] || ! grep -q "fresh copy ü кир 漢字" "$out/$name.stdout"; then
     echo "$name: --version ended with status $status, without the unpacked folder's name:" >&2
@@ -186,7 +183,7 @@ if [ "$platform" = native ]; then
     while IFS= read -r binary; do
         # Only the binary's own folder: an empty entry would be the current directory.
         runpath=$(readelf -d "$binary" | sed -n 's/^.*(RUNPATH) *Library runpath: \[\(.*\)\]$/\1/p')
-        if [ "$runpath" != '$ORIGIN' ]; then
+        if [ "$runpath" != "\$ORIGIN" ]; then
             echo "$binary: RUNPATH is \"$runpath\", not \"\$ORIGIN\"" >&2
             failed=1
         fi

@@ -8,6 +8,7 @@
 #include "host/CVisaFormat.h"
 #include "host/IQoKivoLogger.h"
 #include "host/QoKivoParamTypes.h"
+#include "standin/vv/BaseFormatCalls.h"
 
 using namespace nQoKivoLog210;
 
@@ -123,17 +124,17 @@ TEST(VisaFormat, EveryBaseOperationNotesWhatItWasAsked) {
     CVXCall call;
     CVisaGenericFormat& format = CVisaFormat::HostFormat();
     char text[kBaseTextCapacity];
-    const unsigned long before = CVisaGenericFormat::LastBaseCall().count;
+    const unsigned long before = standin::LastBaseCall().count;
 
     format.FormatCallArgScalar(&record, 1, text, false, nullptr, &call);
-    tBaseFormatCall last = CVisaGenericFormat::LastBaseCall();
+    standin::tBaseFormatCall last = standin::LastBaseCall();
     EXPECT_STREQ(last.operation, "FormatCallArgScalar");
     EXPECT_EQ(last.index, 1);
     EXPECT_EQ(last.call, &call);
     EXPECT_EQ(last.count, before + 1) << "the driver formatter notes its scalar call once, not twice";
 
     format.FormatCallArgArray(&record, 0, text, false, nullptr);
-    last = CVisaGenericFormat::LastBaseCall();
+    last = standin::LastBaseCall();
     EXPECT_STREQ(last.operation, "FormatCallArgArray");
     EXPECT_EQ(last.index, 0);
     EXPECT_EQ(last.call, nullptr);
@@ -141,14 +142,14 @@ TEST(VisaFormat, EveryBaseOperationNotesWhatItWasAsked) {
     int32_t out1 = 0, out2 = 0;
     char line[kBaseTextCapacity] = "";
     format.FormatDataLine(kParamInt8Array, 0, "x", line, 1, 16, out1, out2, &call);
-    last = CVisaGenericFormat::LastBaseCall();
+    last = standin::LastBaseCall();
     EXPECT_STREQ(last.operation, "FormatDataLine");
     EXPECT_EQ(last.index, kParamInt8Array) << "a data line notes the type";
     EXPECT_EQ(last.call, &call);
 
     format.CalcNumberOfDataLines(&record, 1, false);
-    EXPECT_STREQ(CVisaGenericFormat::LastBaseCall().operation, "CalcNumberOfDataLines");
-    EXPECT_EQ(CVisaGenericFormat::LastBaseCall().count, before + 4);
+    EXPECT_STREQ(standin::LastBaseCall().operation, "CalcNumberOfDataLines");
+    EXPECT_EQ(standin::LastBaseCall().count, before + 4);
 }
 
 TEST(VisaFormat, IsprintSignedCharTakesBytesAbove127AsUnprintable) {

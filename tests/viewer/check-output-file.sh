@@ -44,8 +44,16 @@ status=0
 "$@" --plugin "$work/no-such-plugin" -o "$work/out" "$traces/acq-find.json" >/dev/null 2>&1 || status=$?
 [ "$status" = 3 ] || fail "a plug-in that is missing: exit status $status, expected 3"
 [ "$(cat "$work/out")" = "an older file" ] || fail "a plug-in that is missing: the older file was changed"
-leftover=$(ls "$work" | grep -v -x -e stdout -e stdout-with-file -e out)
-[ -z "$leftover" ] && [ -n "$(ls "$work")" ] || fail "files left beside the output: $leftover"
+# No temporary file of a run that failed stays beside the output.
+leftover=""
+for file in "$work"/*; do
+    case "${file##*/}" in
+        stdout | stdout-with-file | out) ;;
+        *) leftover="$leftover ${file##*/}" ;;
+    esac
+done
+[ -f "$work/out" ] || fail "the older file is gone"
+[ -z "$leftover" ] || fail "files left beside the output:$leftover"
 
 # A folder that is not there: the output cannot be written, exit status 1.
 status=0

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""The README and the viewer agree: the options of the README's usage block are those that --help lists, with
-the same short forms, and the README's examples of the viewer's output are what it prints.
+"""The viewer's README and the viewer agree: the options of its usage block are those that --help lists, with
+the same short forms, and what it says --find and --ignore-case find in its trace they find. (Its examples
+of the output are run by tests/readme/check-examples.py.)
 
-usage: check-readme.py [--emulator "CMD ARGS"] VIEWER README TRACES SAMPLE
+usage: check-readme.py [--emulator "CMD ARGS"] VIEWER README
 """
 import os
 import re
@@ -59,7 +60,7 @@ def main():
     if args and args[0] == "--emulator":
         prefix = shlex.split(args[1])
         args = args[2:]
-    viewer, readme_path, traces, sample = args
+    viewer, readme_path = args
     with open(readme_path, encoding="utf-8") as f:
         readme = f.read()
     fenced = blocks(readme)
@@ -88,26 +89,6 @@ def main():
         trace = os.path.join(work, "write-bytes.json")
         with open(trace, "w", encoding="utf-8") as f:
             f.write(traces_shown[0] if traces_shown else "")
-        examples = {}
-        for _, _, text in fenced:
-            first, _, rest = text.partition("\n")
-            if first.startswith("$ kivo-view "):
-                examples[first[len("$ kivo-view "):]] = rest
-        check("--details write-bytes.json" in examples, "the README shows the text of its trace")
-        for command, expected in examples.items():
-            if command.startswith("diff "):
-                continue  # run by the diff tests, in the folder of its two traces
-            options = command.split()
-            name = options.pop()
-            path = {"write-bytes.json": trace, "controls.json": os.path.join(traces, "controls.json"),
-                    "session.json": sample}.get(name, "")
-            check(path != "", "%s: a trace that the README's example names is known here" % command)
-            out = run("--color", "never", *options, path)
-            if expected.endswith("...\n"):
-                check(out.startswith(expected[:-len("...\n")]), "%s: the README shows\n%s\nthe viewer prints\n%s" %
-                      (command, expected, out))
-            else:
-                check(out == expected, "%s: the README shows\n%s\nthe viewer prints\n%s" % (command, expected, out))
         # What the README says --find and --ignore-case find in it.
         line = "     1 ! acqWriteBytes("
         check(run("--color", "never", "--find", "RAMP 10.", trace).startswith(line), "--find \"RAMP 10.\"")
@@ -117,7 +98,7 @@ def main():
         print("FAILED: " + failure)
     if failures:
         sys.exit(1)
-    print("the README's options and examples agree with the viewer")
+    print("the README's options and its claims of --find agree with the viewer")
 
 
 if __name__ == "__main__":
