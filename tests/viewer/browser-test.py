@@ -442,6 +442,13 @@ def main():
                      "% time total average maximum calls failed function 97.77 1.500 s 1.500 s 1.500 s 1 0 acqReadSamples",
                      "Threads % time total average maximum calls failed thread 98.07 1.504 s 300.984 ms 1.500 s 5 0 4127"):
             check(part in summary, "sample-duration: the summary lacks %r: %r" % (part, summary))
+        # Filtered, the summary counts the calls shown, with their times, in the same order as the viewer's.
+        summary = " ".join(results["sample-errors"][1].get("summary", "").split())
+        for part in ("3 of 27 calls, 3 failing, time 2.181 ms",
+                     "% time total average maximum calls failed function 55.48 1.210 ms 1.210 ms 1.210 ms 1 1 acqEnd "
+                     "43.10 940 us 940 us 940 us 1 1 acqBegin",
+                     "Threads % time total average maximum calls failed thread 100.00 2.181 ms 727 us 1.210 ms 3 3 4121"):
+            check(part in summary, "sample-errors: the summary lacks %r: %r" % (part, summary))
         check(numbers("timed-start") == [2, 4, 1, 3], "timed-start: rows %s" % numbers("timed-start"))
         check(numbers("timed-duration") == [4, 3, 1, 2], "timed-duration: rows %s" % numbers("timed-duration"))
         check(numbers("timed-errors") == [3, 1], "timed-errors: rows %s" % numbers("timed-errors"))
