@@ -1,8 +1,9 @@
-// Reading UTF-8 one character at a time, by the one rule the viewer has for well-formed text, so that the
+// Reading and writing UTF-8 one character at a time, by the one rule the viewer has for well-formed text, so that the
 // filters, the messages and the conversions agree on what a character is.
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace kivo::viewer {
@@ -37,6 +38,25 @@ inline char32_t NextCodePoint(std::string_view text, std::size_t& i) {
     if (point < kLowest[more] || (point >= 0xD800 && point <= 0xDFFF) || point > 0x10FFFF) return kNoCharacter;
     i += more;
     return point;
+}
+
+// Appends the UTF-8 form of a code point (at most U+10FFFF, not a surrogate).
+inline void AppendUtf8(std::string& out, char32_t point) {
+    if (point < 0x80) {
+        out += static_cast<char>(point);
+    } else if (point < 0x800) {
+        out += static_cast<char>(0xC0 | (point >> 6));
+        out += static_cast<char>(0x80 | (point & 0x3F));
+    } else if (point < 0x10000) {
+        out += static_cast<char>(0xE0 | (point >> 12));
+        out += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (point & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (point >> 18));
+        out += static_cast<char>(0x80 | ((point >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (point & 0x3F));
+    }
 }
 
 }  // namespace kivo::viewer

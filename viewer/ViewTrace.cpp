@@ -214,13 +214,8 @@ int ViewTrace(const tOptions& request) {
         progress.Clear();
         // Asked while the plug-in, which holds the database it bound, is still loaded.
         if (written > 0) {
-            const tLoadedDatabase loaded = LoadedDatabase();
-            if (!loaded.loaded) {
-                fail(NoDatabaseWarning(request.attributes));
-            } else if (!loaded.answersFromTable && !request.attributes.empty()) {
-                fail("the attribute table " + request.attributes + " was not read: the attribute database " +
-                     loaded.file + " reads no table (only the sample database does)");
-            }
+            const std::string warning = DatabaseWarning(request.attributes);
+            if (!warning.empty()) fail(warning);
         }
     } catch (const TraceError& error) {
         fail(traceName + ": " + error.what());

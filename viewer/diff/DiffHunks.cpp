@@ -214,4 +214,16 @@ std::vector<tDiffHunk> MakeHunks(const std::vector<tHunk>& hunks, const tRowSour
     return out;
 }
 
+std::string HunkExtent(const tDiffHunk& hunk, bool good) {
+    int first = 0, last = 0;
+    for (const tDiffRow& row : hunk.rows) {
+        const int number = good ? row.good : row.bad;
+        if (number == 0) continue;
+        if (first == 0) first = number;
+        last = number;
+    }
+    if (first == 0) return "none";
+    return last == first ? std::to_string(first) : std::to_string(first) + "-" + std::to_string(last);
+}
+
 }  // namespace kivo::viewer

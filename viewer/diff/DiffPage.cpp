@@ -12,18 +12,6 @@ extern const char kDiffPageTemplate[];
 
 namespace {
 
-void AppendHtml(std::string& out, const std::string& text) {
-    for (const char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
-        }
-    }
-}
-
 void AppendString(std::string& out, const std::string& text) { AppendJsonString(out, text, true); }
 
 // [name, description, status, failed], or null for the side without the call.
@@ -42,27 +30,6 @@ void AppendCall(std::string& out, const tDiffCall* call) {
     out += shown.error ? ",1]" : ",0]";
 }
 
-std::string HunkTitle(const tDiffHunk& hunk) {
-    std::string out;
-    for (const bool good : {true, false}) {
-        int first = 0, last = 0;
-        for (const tDiffRow& row : hunk.rows) {
-            const int number = good ? row.good : row.bad;
-            if (number == 0) continue;
-            if (first == 0) first = number;
-            last = number;
-        }
-        out += good ? "good" : ", bad";
-        if (first == 0) {
-            out += " none";
-        } else {
-            out += " " + std::to_string(first);
-            if (last != first) out += "-" + std::to_string(last);
-        }
-    }
-    return out;
-}
-
 std::string Data(const tDiffReport& report) {
     std::string out = "{\"good\":";
     AppendString(out, report.goodName);
@@ -75,7 +42,7 @@ std::string Data(const tDiffReport& report) {
     for (std::size_t h = 0; h < report.hunks.size(); ++h) {
         if (h > 0) out += ',';
         out += "\n{\"title\":";
-        AppendString(out, HunkTitle(report.hunks[h]));
+        AppendString(out, "good " + HunkExtent(report.hunks[h], true) + ", bad " + HunkExtent(report.hunks[h], false));
         out += ",\"rows\":[";
         const std::vector<tDiffRow>& rows = report.hunks[h].rows;
         for (std::size_t r = 0; r < rows.size(); ++r) {
@@ -109,7 +76,7 @@ std::string Data(const tDiffReport& report) {
 
 std::string DiffPage(const tDiffReport& report) {
     std::string title;
-    AppendHtml(title, "kivo-view diff: " + report.goodName + " and " + report.badName);
+    AppendHtmlText(title, "kivo-view diff: " + report.goodName + " and " + report.badName);
     const std::string page = kDiffPageTemplate;
     std::string out;
     std::size_t from = 0;

@@ -64,6 +64,9 @@ struct tRowSource {
 };
 std::vector<tDiffHunk> MakeHunks(const std::vector<tHunk>& hunks, const tRowSource& source);
 
+// "6-12", "6" or "none": the first and last numbers of one side's calls in the hunk.
+std::string HunkExtent(const tDiffHunk& hunk, bool good);
+
 // The call numbers that MakeHunks will ask callOf for, each side's in order.
 void RowNumbers(const std::vector<tHunk>& hunks, const tRowSource& source, std::vector<int>& good,
                 std::vector<int>& bad);

@@ -38,22 +38,6 @@ std::string Where(int number, const std::string& name) {
     return number == 0 ? "the end of " + name : "call " + std::to_string(number) + " of " + name;
 }
 
-// "good 6-12" or "good none": the first and last numbers of one side's calls in the hunk.
-std::string Extent(const char* side, const tDiffHunk& hunk, bool good) {
-    int first = 0, last = 0;
-    for (const tDiffRow& row : hunk.rows) {
-        const int number = good ? row.good : row.bad;
-        if (number == 0) continue;
-        if (first == 0) first = number;
-        last = number;
-    }
-    std::string out = side;
-    if (first == 0) return out + " none";
-    out += " " + std::to_string(first);
-    if (last != first) out += "-" + std::to_string(last);
-    return out;
-}
-
 void AppendNumbers(std::string& out, const tDiffHunk& hunk, bool good) {
     out += '[';
     bool first = true;
@@ -91,7 +75,7 @@ std::string DiffText(const tDiffReport& report) {
     AppendVisible(out, Where(report.firstGood, report.goodName) + " and " + Where(report.firstBad, report.badName));
     out += ".\n";
     for (const tDiffHunk& hunk : report.hunks) {
-        out += "@@ " + Extent("good", hunk, true) + ", " + Extent("bad", hunk, false) + " @@\n";
+        out += "@@ good " + HunkExtent(hunk, true) + ", bad " + HunkExtent(hunk, false) + " @@\n";
         for (const tDiffRow& row : hunk.rows) {
             switch (row.op) {
             case ' ':

@@ -197,16 +197,7 @@ void ReadKeys(const tPluginEntries& entries, tRun& run, int side, const tCallFil
         if (!arrived && !(arrived = true, tables.Arrive(side, {}))) return false;
         return pipeline.Add(std::move(text));
     };
-    const tTraceInput reading = [&](char* buffer, std::size_t size) {
-        return pipeline.Submit() ? input(buffer, size) : kInputStopped;
-    };
-    std::exception_ptr readerFault;
-    try {
-        ReadTrace(reading, handler);
-    } catch (...) {
-        readerFault = std::current_exception();
-    }
-    pipeline.Finish(readerFault);
+    pipeline.Read(input, handler);
 }
 
 // The second reading: only the calls wanted (in order) decoded and kept, with the run's status table; the
@@ -319,13 +310,8 @@ int DiffTraces(const tOptions& request) {
         });
         // Asked while the plug-in, which holds the database it bound, is still loaded, as the viewer does.
         if (runs[0].read + runs[1].read > 0) {
-            const tLoadedDatabase loaded = LoadedDatabase();
-            if (!loaded.loaded) {
-                fail(NoDatabaseWarning(request.attributes));
-            } else if (!loaded.answersFromTable && !request.attributes.empty()) {
-                fail("the attribute table " + request.attributes + " was not read: the attribute database " +
-                     loaded.file + " reads no table (only the sample database does)");
-            }
+            const std::string warning = DatabaseWarning(request.attributes);
+            if (!warning.empty()) fail(warning);
         }
         const std::vector<tHunk> hunks = AlignCalls(runs[0].keys, runs[1].keys);
 

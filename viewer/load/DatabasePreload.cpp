@@ -60,7 +60,13 @@ tLoadedDatabase LoadedDatabase() {
     return found;
 }
 
-std::string NoDatabaseWarning(const std::string& table) {
+std::string DatabaseWarning(const std::string& table) {
+    const tLoadedDatabase loaded = LoadedDatabase();
+    if (loaded.loaded) {
+        if (loaded.answersFromTable || table.empty()) return std::string();
+        return "the attribute table " + table + " was not read: the attribute database " + loaded.file +
+               " reads no table (only the sample database does)";
+    }
     return "no attribute database (" + std::string(kAttributeDatabaseName) + ") was found: attributes and their values show as numbers" +
            (table.empty() ? std::string() : ", and the attribute table " + table + " was not read") +
            "; name one with --database PATH";

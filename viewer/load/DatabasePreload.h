@@ -39,9 +39,11 @@ struct tLoadedDatabase {
 };
 tLoadedDatabase LoadedDatabase();
 
-// The line for standard error when the plug-in made its calls without a database; table: the attribute
-// table given on the command line, which then goes unread ("": none given).
-std::string NoDatabaseWarning(const std::string& table);
+// The line for standard error when the plug-in made its calls without a database, or with one that reads
+// no table while a table was given; "" when the database it bound is as the command line asked. table: the
+// attribute table given on the command line ("": none given). Asked while the plug-in, which holds the
+// database it bound, is still loaded.
+std::string DatabaseWarning(const std::string& table);
 
 // A table that cannot serve as the sample database's table.
 class TableError : public std::runtime_error {

@@ -21,25 +21,6 @@ extern const char kPageTemplate[];
 
 namespace {
 
-void AppendEscaped(std::string& out, const std::string& text) {
-    for (const char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&#39;"; break;
-            default:
-                // Control characters other than tab and line ends are not allowed in HTML text.
-                if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r') {
-                    out += "&#xFFFD;";
-                } else {
-                    out += c;
-                }
-        }
-    }
-}
-
 // The template's pieces between its markers, in the order they appear.
 struct tPage {
     std::string head;    // up to the title in <title>
@@ -180,9 +161,9 @@ public:
 
     void Begin(Output& out) override {
         std::string head = page.head;
-        AppendEscaped(head, traceName);
+        AppendHtmlText(head, traceName);
         head += page.header;
-        AppendEscaped(head, traceName);
+        AppendHtmlText(head, traceName);
         head += page.data;
         out.Write(head);
     }

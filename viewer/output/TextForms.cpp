@@ -144,4 +144,23 @@ void AppendJsonString(std::string& out, const std::string& text, bool forPage) {
     out += '"';
 }
 
+void AppendHtmlText(std::string& out, const std::string& text) {
+    for (const char c : text) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            case '\'': out += "&#39;"; break;
+            default:
+                // Control characters other than tab and line ends are not allowed in HTML text.
+                if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r') {
+                    out += "&#xFFFD;";
+                } else {
+                    out += c;
+                }
+        }
+    }
+}
+
 }  // namespace kivo::viewer

@@ -21,5 +21,8 @@ std::size_t VisibleWidth(const std::string& text);
 // that the document is safe on a terminal too. forPage: '<' escaped too, so that the text cannot end or
 // open anything inside an HTML page's script element.
 void AppendJsonString(std::string& out, const std::string& text, bool forPage = false);
+// A text as HTML text or an attribute's value: the markup characters escaped, a control character that HTML
+// does not allow (all but tab and the line ends) as U+FFFD.
+void AppendHtmlText(std::string& out, const std::string& text);
 
 }  // namespace kivo::viewer

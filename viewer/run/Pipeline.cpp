@@ -143,6 +143,19 @@ bool Pipeline::Submit() {
     return true;
 }
 
+void Pipeline::Read(const tTraceInput& input, const tTraceHandler& handler) {
+    const tTraceInput reading = [&](char* buffer, std::size_t size) {
+        return Submit() ? input(buffer, size) : kInputStopped;
+    };
+    std::exception_ptr readerFault;
+    try {
+        ReadTrace(reading, handler);
+    } catch (...) {
+        readerFault = std::current_exception();
+    }
+    Finish(readerFault);
+}
+
 void Pipeline::Finish(std::exception_ptr readerFault) {
     Submit();
     Close();

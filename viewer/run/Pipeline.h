@@ -127,6 +127,10 @@ public:
     // the output, and throws the first fault in the trace's order.
     void Finish(std::exception_ptr readerFault);
 
+    // The whole session: reads the trace from input through handler (whose call adds to this pool),
+    // handing the calls on before each wait for more of the trace, then finishes as Finish does.
+    void Read(const tTraceInput& input, const tTraceHandler& handler);
+
 private:
     bool Start();
     void Close();

@@ -57,17 +57,7 @@ void RunSession(const Plugin& plugin, const tTraceInput& input, Renderer& render
         return true;
     };
     handler.call = [&pipeline](tCallText&& text) { return pipeline.Add(text); };
-    // The calls read so far go to the workers before the reader waits for more of the trace.
-    const tTraceInput reading = [&](char* buffer, std::size_t size) {
-        return pipeline.Submit() ? input(buffer, size) : kInputStopped;
-    };
-    std::exception_ptr readerFault;
-    try {
-        ReadTrace(reading, handler);
-    } catch (...) {
-        readerFault = std::current_exception();
-    }
-    pipeline.Finish(readerFault);
+    pipeline.Read(input, handler);
 }
 
 }  // namespace kivo::viewer
