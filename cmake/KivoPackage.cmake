@@ -37,6 +37,12 @@ This package holds the trace viewer kivo-view, the plug-in and the stand-ins
 for the host's libraries that the viewer loads, a sample attribute database
 and a sample session.")
 set(CPACK_PACKAGING_INSTALL_PREFIX_DEB /usr)
+# cpack gives a package with libraries below /usr/lib maintainer scripts that run ldconfig, unless the
+# package brings its own; the loader's cache never sees a private folder, so the package needs none, and
+# without a postrm, removing it leaves no trace in dpkg's database either. Named here and never made, they
+# keep cpack from writing its own (cpack warns that it could not add them).
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA "${CMAKE_BINARY_DIR}/CMakeFiles/no-maintainer-scripts/postinst"
+                                       "${CMAKE_BINARY_DIR}/CMakeFiles/no-maintainer-scripts/postrm")
 if(NOT WIN32)
     execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE architecture
                     OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
