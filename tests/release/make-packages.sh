@@ -1,7 +1,8 @@
 #!/bin/sh
 # Makes the build's packages as scripts/package.sh does, after an installation of the build into a
 # prefix of its own: cpack must leave that installation's install_manifest.txt as it was, so that the
-# installation can still be removed from it.
+# installation can still be removed from it. Natively the installation puts nothing at the prefix's root
+# but its GNU folders, and the installed viewer shows the installed sample by name.
 #   make-packages.sh CMAKE CPACK BUILD-DIR WORK-DIR
 set -eu
 cmake=$1
@@ -15,6 +16,15 @@ rm -rf "$work/prefix"
 cp "$build/install_manifest.txt" "$work/manifest.before"
 grep -q "^$work/prefix/" "$work/manifest.before" ||
     { echo "install_manifest.txt does not list the installation in $work/prefix" >&2; exit 1; }
+if [ -x "$work/prefix/bin/kivo-view" ]; then
+    roots=$(cd "$work/prefix" && ls -A | tr '\n' ' ')
+    [ "$roots" = "bin lib share " ] || { echo "the installation's root holds \"$roots\", not bin, lib and share" >&2; exit 1; }
+    (cd / && env -i "$work/prefix/bin/kivo-view" "$work/prefix/share/qokivodaq/samples/session.json") >"$work/view.out" 2>&1 ||
+        { echo "the installed viewer failed:" >&2; cat "$work/view.out" >&2; exit 1; }
+    grep -q IN_WIRING "$work/view.out" ||
+        { echo "the installed viewer shows no attribute names:" >&2; head "$work/view.out" >&2; exit 1; }
+    echo "the installation in $work/prefix holds bin, lib and share, and its viewer shows the sample by name"
+fi
 (cd "$build" && "$cpack" --config CPackConfig.cmake)
 if ! cmp -s "$work/manifest.before" "$build/install_manifest.txt"; then
     echo "cpack changed the build tree's install_manifest.txt:" >&2
