@@ -10,7 +10,6 @@
 #include "standin/qostdbu/EntryPoints.h"
 #include "viewer/FileNames.h"
 #include "viewer/load/LibraryLoader.h"
-#include "viewer/load/PluginLoader.h"
 #include "viewer/load/ViewerTree.h"
 
 namespace kivo::viewer {
