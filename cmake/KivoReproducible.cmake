@@ -10,7 +10,8 @@ if(WIN32)
         string(APPEND CMAKE_${kind}_LINKER_FLAGS " -Wl,--no-insert-timestamp")
     endforeach()
 else()
-    add_compile_options("-ffile-prefix-map=${CMAKE_BINARY_DIR}=build" "-ffile-prefix-map=${PROJECT_SOURCE_DIR}=.")
+    # The compiler uses the last map that matches: the build tree's, which may lie inside the sources.
+    add_compile_options("-ffile-prefix-map=${PROJECT_SOURCE_DIR}=." "-ffile-prefix-map=${CMAKE_BINARY_DIR}=build")
 endif()
 
 # The time of the packages' files: the commit's, unless SOURCE_DATE_EPOCH names one.

@@ -8,20 +8,20 @@ if(CPACK_GENERATOR MATCHES "^(ZIP|TGZ)$")
     list(JOIN entries "\n" text)
     set(list_file "${CPACK_TOPLEVEL_DIRECTORY}/entries.txt")
     file(WRITE "${list_file}" "${text}\n")
-    if(CPACK_GENERATOR STREQUAL "ZIP")
-        set(flags cf)
-        set(format --format=zip)
-    else()
-        set(flags cfz)
-        set(format --format=gnutar)
-    endif()
-    # The time as the archiver reads it; SOURCE_DATE_EPOCH is the one TIMESTAMP gives.
-    string(TIMESTAMP mtime "%a, %d %b %Y %H:%M:%S GMT" UTC)
     foreach(package IN LISTS CPACK_PACKAGE_FILES)
         file(REMOVE "${package}")
-        execute_process(COMMAND "${CMAKE_COMMAND}" -E tar ${flags} "${package}" ${format}
-                                "--mtime=${mtime}" "--files-from=${list_file}"
-                        WORKING_DIRECTORY "${CPACK_TOPLEVEL_DIRECTORY}" COMMAND_ERROR_IS_FATAL ANY)
+        if(CPACK_GENERATOR STREQUAL "ZIP")
+            # The archiver would keep each file's access and change times in the ZIP's entries.
+            execute_process(COMMAND python3 "${CMAKE_CURRENT_LIST_DIR}/make-zip.py" "${package}"
+                                    "${CPACK_TOPLEVEL_DIRECTORY}" "${list_file}" "$ENV{SOURCE_DATE_EPOCH}"
+                            COMMAND_ERROR_IS_FATAL ANY)
+        else()
+            # The time as the archiver reads it; SOURCE_DATE_EPOCH is the one TIMESTAMP gives.
+            string(TIMESTAMP mtime "%a, %d %b %Y %H:%M:%S GMT" UTC)
+            execute_process(COMMAND "${CMAKE_COMMAND}" -E tar cfz "${package}" --format=gnutar
+                                    "--mtime=${mtime}" "--files-from=${list_file}"
+                            WORKING_DIRECTORY "${CPACK_TOPLEVEL_DIRECTORY}" COMMAND_ERROR_IS_FATAL ANY)
+        endif()
     endforeach()
 endif()
 
