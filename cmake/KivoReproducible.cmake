@@ -2,16 +2,16 @@
 # compile and link flags it sets.
 
 # The files of an installation depend on no time and no folder of the build: the packages made twice from
-# one commit are the same bytes. The Windows linker leaves the time out of the PE header (and so out of its
-# checksum); natively the paths of the build tree stay out of the objects, whose debugging information
-# would otherwise change the build ID that the stripped binaries keep.
+# one commit are the same bytes. The paths of the sources and the build tree stay out of the objects: the
+# support library names its source files in its messages, and natively the debugging information would
+# change the build ID that the stripped binaries keep. The Windows linker leaves the time out of the PE
+# header (and so out of its checksum).
+# The compiler uses the last map that matches: the build tree's, which may lie inside the sources.
+add_compile_options("-ffile-prefix-map=${PROJECT_SOURCE_DIR}=." "-ffile-prefix-map=${CMAKE_BINARY_DIR}=build")
 if(WIN32)
     foreach(kind EXE SHARED MODULE)
         string(APPEND CMAKE_${kind}_LINKER_FLAGS " -Wl,--no-insert-timestamp")
     endforeach()
-else()
-    # The compiler uses the last map that matches: the build tree's, which may lie inside the sources.
-    add_compile_options("-ffile-prefix-map=${PROJECT_SOURCE_DIR}=." "-ffile-prefix-map=${CMAKE_BINARY_DIR}=build")
 endif()
 
 # The time of the packages' files: the commit's, unless SOURCE_DATE_EPOCH names one.

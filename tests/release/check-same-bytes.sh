@@ -1,7 +1,8 @@
 #!/bin/sh
-# Builds what the packages hold twice, in two fresh build trees of one preset from the same sources (one
-# in the sources' build/ folder, as the presets place it, one in WORK-DIR), makes the packages in each, and
-# checks that they are the same bytes, file by file, and that each tree's SHA256SUMS lists them as they are.
+# Builds what the packages hold twice, in two fresh build trees of one preset: one in the sources' build/
+# folder, as the presets place it, one in WORK-DIR from a copy of the same sources there (so that neither
+# the build tree's path nor the sources' reaches the packages). Makes the packages in each, and checks that
+# they are the same bytes, file by file, and that each tree's SHA256SUMS lists them as they are.
 #   check-same-bytes.sh PRESET WORK-DIR [JOBS]
 set -eu
 preset=$1
@@ -11,11 +12,16 @@ jobs=${3:-$(nproc)}
 top=$(cd "$(dirname "$0")/../.." && pwd)
 first=$top/build/same-bytes-$preset
 second=$work/second
-rm -rf "$first" "$second"
+copy=$work/sources
+rm -rf "$first" "$second" "$copy"
+mkdir -p "$copy"
+(cd "$top" && tar --exclude=./build --exclude=./out -cf - .) | (cd "$copy" && tar -xf -)
 for tree in "$first" "$second"; do
     log=$work/$(basename "$tree").log
-    echo "== build tree $tree"
-    cmake -S "$top" --preset "$preset" -B "$tree" >"$log" 2>&1 &&
+    sources=$top
+    [ "$tree" = "$first" ] || sources=$copy
+    echo "== build tree $tree, from $sources"
+    cmake -S "$sources" --preset "$preset" -B "$tree" >"$log" 2>&1 &&
         cmake --build "$tree" --target kivo_packaged --parallel "$jobs" >>"$log" 2>&1 &&
         (cd "$tree" && cpack --config CPackConfig.cmake >>"$log" 2>&1) ||
         { echo "the packages of $tree failed:" >&2; tail -30 "$log" >&2; exit 1; }
@@ -40,5 +46,5 @@ cmp -s "$first/packages/SHA256SUMS" "$second/packages/SHA256SUMS" || {
     diff "$first/packages/SHA256SUMS" "$second/packages/SHA256SUMS" >&2 || true
     failed=1
 }
-[ "$failed" -ne 0 ] || rm -rf "$first" "$second"
+[ "$failed" -ne 0 ] || rm -rf "$first" "$second" "$copy"
 exit "$failed"
