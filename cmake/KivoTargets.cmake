@@ -32,7 +32,8 @@ function(kivo_sanitize target)
 endfunction()
 
 # kivo_build_options(target): the warnings, the hidden symbols (only what a library marks for export leaves
-# it; on Linux this also keeps a library unloadable), code fit for shared libraries, and the sanitizers.
+# it; on Linux this also keeps a library unloadable), code fit for shared libraries, the flags that keep the
+# packages the same bytes from one build to the next, and the sanitizers.
 function(kivo_build_options target)
     target_compile_options(${target} BEFORE PRIVATE -Wall -Wextra)
     set_target_properties(${target} PROPERTIES
@@ -40,6 +41,7 @@ function(kivo_build_options target)
         CXX_VISIBILITY_PRESET hidden
         VISIBILITY_INLINES_HIDDEN ON
         POSITION_INDEPENDENT_CODE ON)
+    kivo_reproducible(${target})
     kivo_sanitize(${target})
 endfunction()
 

@@ -19,6 +19,7 @@
 #include "viewer/load/DatabasePreload.h"
 #include "viewer/load/PluginLoader.h"
 #include "viewer/load/PluginVersion.h"
+#include "viewer/load/ViewerTree.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ void Fail(const std::string& message) { std::fprintf(stderr, "kivo-view: %s\n", 
 int Run(const tOptions& options) {
     std::string attributes = options.attributes;
     if (attributes.empty()) {
-        const std::string bundled = ProgramDirectory() + "samples/attributes.json";
+        const std::string bundled = ViewerTree().data + "samples/attributes.json";
         if (IsReadable(bundled)) attributes = bundled;
     } else {
         try {

@@ -1,5 +1,5 @@
 #!/bin/sh
-# Unpacks a package into a fresh folder whose path holds a space and letters beyond ASCII (Latin, Cyrillic
+# Unpacks a package (a ZIP, a .tar.gz, or a Debian package, whose /usr is then the installed tree) into a fresh folder whose path holds a space and letters beyond ASCII (Latin, Cyrillic
 # and CJK: more than any one ANSI code page holds), and runs the unpacked viewer on the unpacked sample
 # session from another working directory, with none of the variables that a build's tests set: what it
 # writes and its exit status must be the build tree's, byte for byte, under the same conditions. Then it
@@ -7,7 +7,7 @@
 # with --find of a text beyond ASCII, and asks for its version, which names the plug-in by its path. The win32 viewer runs under Wine in a fresh prefix of its own,
 # which is removed afterwards. Natively, the unpacked binaries' RUNPATH is their own folder alone, and every
 # library they need resolves inside the unpacked tree or in the system's directories (none from the build
-# tree).
+# tree), and every RUNPATH entry stays inside the unpacked tree.
 #   check-installed-copy.sh native|win32 CMAKE PACKAGE BUILD-DIR WORK-DIR
 #
 # Two runs of each viewer, in the text and the JSON format:
@@ -26,17 +26,30 @@ build=$(cd "$4" && pwd)
 mkdir -p "$5"
 work=$(cd "$5" && pwd)
 
-top=$(basename "$package")
-top=${top%.zip}
-top=${top%.tar.gz}
 rm -rf "${work:?}"/*
 unpacked="$work/fresh copy ü кир 漢字"
 elsewhere="$work/elsewhere"
 out="$work/out"
 mkdir -p "$unpacked" "$elsewhere" "$out"
-(cd "$unpacked" && "$cmake" -E tar xf "$package")
+case $package in
+*.deb)
+    dpkg-deb -x "$package" "$unpacked"
+    top=usr
+    ;;
+*)
+    (cd "$unpacked" && "$cmake" -E tar xf "$package")
+    top=$(basename "$package")
+    top=${top%.zip}
+    top=${top%.tar.gz}
+    ;;
+esac
 installed="$unpacked/$top"
 [ -d "$installed/bin" ] || { echo "$package has no $top/bin" >&2; exit 1; }
+
+# The folders of a tree's samples and sample database, relative to it: an installed native tree has the GNU
+# layout, the build tree and the Windows folder hold everything in bin/.
+samples_of() { if [ -d "$1/share/qokivodaq" ]; then echo share/qokivodaq/samples; else echo bin/samples; fi; }
+database_of() { if [ -d "$1/lib/qokivodaq" ]; then echo lib/qokivodaq/qostdbu/sample; else echo bin/qostdbu/sample; fi; }
 
 if [ "$platform" = win32 ]; then
     viewer=kivo-view.exe
@@ -70,7 +83,7 @@ run() {
     shift 2
     status=0
     (cd "$elsewhere" && env -i "$@" ${launch:+"$launch"} "$tree/bin/$viewer" --format "$format" \
-        "$tree/bin/samples/session.json" >"$out/$name.stdout" 2>"$out/$name.stderr" </dev/null) || status=$?
+        "$tree/$(samples_of "$tree")/session.json" >"$out/$name.stdout" 2>"$out/$name.stderr" </dev/null) || status=$?
     echo "$status" >"$out/$name.status"
 }
 
@@ -78,8 +91,8 @@ for condition in bare database; do
     for format in text json; do
         case=$condition-$format
         if [ "$condition" = database ]; then
-            run "$build" "$case.build" "$@" "$library_path=$build/bin/qostdbu/sample"
-            run "$installed" "$case.installed" "$@" "$library_path=$installed/bin/qostdbu/sample"
+            run "$build" "$case.build" "$@" "$library_path=$build/$(database_of "$build")"
+            run "$installed" "$case.installed" "$@" "$library_path=$installed/$(database_of "$installed")"
         else
             run "$build" "$case.build" "$@"
             run "$installed" "$case.installed" "$@"
@@ -114,7 +127,7 @@ done
 # The README's form: from the unpacked folder, by the viewer's relative path.
 name=relative
 status=0
-(cd "$installed" && env -i "$@" ${launch:+"$launch"} "bin/$viewer" --format text bin/samples/session.json \
+(cd "$installed" && env -i "$@" ${launch:+"$launch"} "bin/$viewer" --format text "$(samples_of "$installed")/session.json" \
     >"$out/$name.stdout" 2>"$out/$name.stderr" </dev/null) || status=$?
 if [ "$status" != 0 ] || ! cmp -s "$out/bare-text.installed.stdout" "$out/$name.stdout"; then
     echo "$name: the viewer run by its relative path ended with status $status, and its output is not" \
@@ -181,12 +194,26 @@ fi
 if [ "$platform" = native ]; then
     find "$installed" -type f \( -name kivo-view -o -name '*.so' \) >"$out/binaries"
     while IFS= read -r binary; do
-        # Only the binary's own folder: an empty entry would be the current directory.
+        # Each entry relative to the binary's own folder and inside the tree: an empty entry would be the
+        # current directory, and an absolute one or one that climbs out the folder that the tree came from.
         runpath=$(readelf -d "$binary" | sed -n 's/^.*(RUNPATH) *Library runpath: \[\(.*\)\]$/\1/p')
-        if [ "$runpath" != "\$ORIGIN" ]; then
-            echo "$binary: RUNPATH is \"$runpath\", not \"\$ORIGIN\"" >&2
-            failed=1
-        fi
+        [ -n "$runpath" ] || { echo "$binary has no RUNPATH" >&2; failed=1; }
+        origin=$(dirname "$binary")
+        rest=$runpath:
+        while [ -n "$rest" ]; do
+            entry=${rest%%:*}
+            rest=${rest#*:}
+            case $entry in
+            "\$ORIGIN" | "\$ORIGIN"/*)
+                folder=$(realpath -m "$origin${entry#"\$ORIGIN"}")
+                case $folder/ in
+                "$installed"/*) ;;
+                *) echo "$binary: RUNPATH entry \"$entry\" is $folder, outside the tree" >&2; failed=1 ;;
+                esac
+                ;;
+            *) echo "$binary: RUNPATH entry \"$entry\" in \"$runpath\" is not relative to \$ORIGIN" >&2; failed=1 ;;
+            esac
+        done
         env -i ldd "$binary" >"$out/ldd" 2>&1 || { echo "ldd $binary failed:" >&2; cat "$out/ldd" >&2; failed=1; }
         if grep 'not found' "$out/ldd" >&2; then
             echo "$binary: libraries not found" >&2

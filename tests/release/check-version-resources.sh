@@ -1,7 +1,7 @@
 #!/bin/sh
 # Reads the version resource back from every Windows program and library below a build's bin/ (except
 # the C++ runtime's DLLs, which come with the compiler) and checks it against the project's version: file
-# and product version (numeric and as text), product name, a description, and the original file name,
+# and product version (numeric and as text), company and product name, a description, and the original file name,
 # which must be the file's own.
 #   check-version-resources.sh WINDRES VERSION BIN-DIR
 set -eu
@@ -31,6 +31,7 @@ while IFS= read -r file; do
     has "      VALUE \"FileVersion\", \"$version\"" || fail "FileVersion is not \"$version\""
     has "      VALUE \"ProductVersion\", \"$version\"" || fail "ProductVersion is not \"$version\""
     has "      VALUE \"ProductName\", \"QoKivoDaq\"" || fail "ProductName is not \"QoKivoDaq\""
+    has "      VALUE \"CompanyName\", \"The QoKivoDaq developers\"" || fail "CompanyName is not \"The QoKivoDaq developers\""
     has "      VALUE \"OriginalFilename\", \"$name\"" || fail "OriginalFilename is not \"$name\""
     printf '%s\n' "$rc" | grep -q '^      VALUE "FileDescription", "[^"]' || fail "no FileDescription"
 done <"$list"

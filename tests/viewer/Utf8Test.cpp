@@ -70,7 +70,9 @@ TEST(SystemCodePage, BothDirectionsFollowIt) {
                                            : std::vector<tCase>(std::begin(western), std::end(western))) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(Utf8ToAnsi(c.utf8), c.ansi);
-        if (c.ansi.find('?') == std::string::npos) EXPECT_EQ(AnsiToUtf8(c.ansi), c.utf8);
+        if (c.ansi.find('?') == std::string::npos) {
+            EXPECT_EQ(AnsiToUtf8(c.ansi), c.utf8);
+        }
     }
     if (codePage == 932) {
         EXPECT_EQ(AnsiToUtf8("a\x88"), "a\xE3\x83\xBB") << "a lead byte alone is the system's U+30FB";

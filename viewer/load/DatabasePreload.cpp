@@ -10,7 +10,7 @@
 #include "standin/qostdbu/EntryPoints.h"
 #include "viewer/FileNames.h"
 #include "viewer/load/LibraryLoader.h"
-#include "viewer/load/PluginLoader.h"
+#include "viewer/load/ViewerTree.h"
 
 namespace kivo::viewer {
 namespace {
@@ -25,7 +25,7 @@ const std::string kDatabaseFile = "lib" + std::string(kAttributeDatabaseName) + 
 }  // namespace
 
 std::string SampleDatabasePath() {
-    const std::string directory = ProgramDirectory();
+    const std::string directory = ViewerTree().libraries;
     if (directory.empty()) return std::string();
     const std::string path = directory + "qostdbu/sample/" + kDatabaseFile;
     return IsFile(path) ? path : std::string();

@@ -7,8 +7,8 @@
 
 namespace kivo::viewer {
 
-// The sample database in the viewer's own tree, <viewer's directory>/qostdbu/sample/qostdbu.dll
-// (libqostdbu.so), or "" when there is none.
+// The sample database in the viewer's own tree (viewer/load/ViewerTree.h), <libraries>/qostdbu/sample/
+// qostdbu.dll (libqostdbu.so), or "" when there is none.
 std::string SampleDatabasePath();
 
 // A database that cannot be loaded, with the system's reason.

@@ -2,6 +2,7 @@
 #include "viewer/load/PluginLoader.h"
 
 #include "viewer/load/LibraryLoader.h"
+#include "viewer/load/ViewerTree.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -66,12 +67,6 @@ std::string ProgramDirectory() {
     return path.substr(0, slash + 1);
 }
 
-std::string DefaultPluginPath() {
-#if defined(_WIN32)
-    return ProgramDirectory() + "QoKivoDaq.dll";
-#else
-    return ProgramDirectory() + "libQoKivoDaq.so";
-#endif
-}
+std::string DefaultPluginPath() { return ViewerTree().libraries + kPluginFileName; }
 
 }  // namespace kivo::viewer

@@ -42,7 +42,7 @@ private:
     tPluginEntries entries;
 };
 
-// The plug-in built beside the running program: <dir>/QoKivoDaq.dll or <dir>/libQoKivoDaq.so.
+// The plug-in of the viewer's own tree (viewer/load/ViewerTree.h): QoKivoDaq.dll or libQoKivoDaq.so.
 std::string DefaultPluginPath();
 
 // The directory of the running program, with its trailing separator ("" when unknown).
