@@ -7,14 +7,16 @@
 # libraries in lib/qokivodaq/ (the sample database in its own folder there, so that no search by name finds
 # it by chance), the samples in share/qokivodaq/samples/ and the documents in share/doc/qokivodaq/. The
 # viewer finds the rest relative to itself (viewer/load/ViewerTree.cpp knows these folders). On Windows the
-# installation is one folder, as there: the build tree's bin/ with the documents beside it.
+# installation is one flat folder, as Windows users expect a program's folder: the programs and libraries
+# at its top beside the documents, as the build tree's bin/ has them, with the sample database and the
+# samples in their folders.
 include(GNUInstallDirs)
 
 set(KIVO_PACKAGE_NAME qokivodaq)
 if(WIN32)
-    set(KIVO_INSTALL_BINDIR bin)
-    set(KIVO_INSTALL_LIBDIR bin)
-    set(KIVO_INSTALL_DATADIR bin)
+    set(KIVO_INSTALL_BINDIR .)
+    set(KIVO_INSTALL_LIBDIR .)
+    set(KIVO_INSTALL_DATADIR .)
     set(KIVO_INSTALL_DOCDIR .)
 else()
     set(KIVO_INSTALL_BINDIR "${CMAKE_INSTALL_BINDIR}")
@@ -73,6 +75,8 @@ if(WIN32)
 endif()
 install(FILES samples/session.json samples/attributes.json DESTINATION "${KIVO_INSTALL_DATADIR}/samples")
 install(FILES README.md LICENSE CHANGELOG.md DESTINATION "${KIVO_INSTALL_DOCDIR}")
+# The viewer's manual, where the README's link to it leads.
+install(FILES viewer/README.md DESTINATION "${KIVO_INSTALL_DOCDIR}/viewer")
 if(WIN32)
     # Host and plug-in share one C++ runtime: its DLLs go beside the programs. The compiler's copies carry
     # their debugging information (libstdc++ 21 MB of 25); a stripped installation (the packages) leaves

@@ -44,12 +44,14 @@ case $package in
     ;;
 esac
 installed="$unpacked/$top"
-[ -d "$installed/bin" ] || { echo "$package has no $top/bin" >&2; exit 1; }
 
-# The folders of a tree's samples and sample database, relative to it: an installed native tree has the GNU
-# layout, the build tree and the Windows folder hold everything in bin/.
-samples_of() { if [ -d "$1/share/qokivodaq" ]; then echo share/qokivodaq/samples; else echo bin/samples; fi; }
-database_of() { if [ -d "$1/lib/qokivodaq" ]; then echo lib/qokivodaq/qostdbu/sample; else echo bin/qostdbu/sample; fi; }
+# The folders of a tree's programs, samples and sample database, relative to it: an installed native tree
+# has the GNU layout, the build tree holds everything in bin/, the Windows folder everything at its top.
+programs_of() { if [ -d "$1/bin" ]; then echo bin; else echo .; fi; }
+samples_of() { if [ -d "$1/share/qokivodaq" ]; then echo share/qokivodaq/samples; else echo "$(programs_of "$1")/samples"; fi; }
+database_of() {
+    if [ -d "$1/lib/qokivodaq" ]; then echo lib/qokivodaq/qostdbu/sample; else echo "$(programs_of "$1")/qostdbu/sample"; fi
+}
 
 if [ "$platform" = win32 ]; then
     viewer=kivo-view.exe
@@ -73,6 +75,7 @@ else
     library_path=LD_LIBRARY_PATH
     launch=
 fi
+[ -f "$installed/$(programs_of "$installed")/$viewer" ] || { echo "$package has no $viewer where it belongs" >&2; exit 1; }
 
 failed=0
 
@@ -82,7 +85,7 @@ run() {
     name=$2
     shift 2
     status=0
-    (cd "$elsewhere" && env -i "$@" ${launch:+"$launch"} "$tree/bin/$viewer" --format "$format" \
+    (cd "$elsewhere" && env -i "$@" ${launch:+"$launch"} "$tree/$(programs_of "$tree")/$viewer" --format "$format" \
         "$tree/$(samples_of "$tree")/session.json" >"$out/$name.stdout" 2>"$out/$name.stderr" </dev/null) || status=$?
     echo "$status" >"$out/$name.status"
 }
@@ -127,7 +130,7 @@ done
 # The README's form: from the unpacked folder, by the viewer's relative path.
 name=relative
 status=0
-(cd "$installed" && env -i "$@" ${launch:+"$launch"} "bin/$viewer" --format text "$(samples_of "$installed")/session.json" \
+(cd "$installed" && env -i "$@" ${launch:+"$launch"} "$(programs_of "$installed")/$viewer" --format text "$(samples_of "$installed")/session.json" \
     >"$out/$name.stdout" 2>"$out/$name.stderr" </dev/null) || status=$?
 if [ "$status" != 0 ] || ! cmp -s "$out/bare-text.installed.stdout" "$out/$name.stdout"; then
     echo "$name: the viewer run by its relative path ended with status $status, and its output is not" \
@@ -152,7 +155,7 @@ cat >"$installed/séance кир.json" <<'EOF'
 EOF
 name="find"
 status=0
-(cd "$elsewhere" && env -i "$@" ${launch:+"$launch"} "$installed/bin/$viewer" --color never --details --find "Süd" \
+(cd "$elsewhere" && env -i "$@" ${launch:+"$launch"} "$installed/$(programs_of "$installed")/$viewer" --color never --details --find "Süd" \
     "$installed/séance кир.json" >"$out/$name.stdout" 2>"$out/$name.stderr" </dev/null) || status=$?
 if [ "$status" != 0 ] || [ "$(grep -c '^ *[0-9][0-9]* [! ] ' "$out/$name.stdout")" != 1 ] ||
    ! grep -q '^Call 2: acqStart' "$out/$name.stdout"; then
@@ -166,7 +169,7 @@ fi
 # The version names the plug-in by its path, in UTF-8 as every message.
 name=version
 status=0
-(cd "$elsewhere" && env -i "$@" ${launch:+"$launch"} "$installed/bin/$viewer" --version \
+(cd "$elsewhere" && env -i "$@" ${launch:+"$launch"} "$installed/$(programs_of "$installed")/$viewer" --version \
     >"$out/$name.stdout" 2>"$out/$name.stderr" </dev/null) || status=$?
 if [ "$status" != 0 ] || ! grep -q "fresh copy ü кир 漢字" "$out/$name.stdout"; then
     echo "$name: --version ended with status $status, without the unpacked folder's name:" >&2
@@ -181,7 +184,7 @@ fi
 if [ "$platform" = win32 ]; then
     status=0
     (cd "$installed" && env -i "WINEPREFIX=$prefix" WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= \
-        PATH=/usr/bin:/bin "$wine" "bin/$viewer" --version >"$out/no-locale.stdout" 2>"$out/no-locale.stderr" \
+        PATH=/usr/bin:/bin "$wine" "$(programs_of "$installed")/$viewer" --version >"$out/no-locale.stdout" 2>"$out/no-locale.stderr" \
         </dev/null) || status=$?
     if [ "$status" != 53 ]; then
         echo "no-locale: Wine without a UTF-8 locale ended with status $status, not 53" >&2

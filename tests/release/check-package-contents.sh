@@ -69,7 +69,8 @@ while IFS= read -r file; do
         echo "$file is not stripped: it has the sections $debug" >&2
         failed=1
     fi
-    case $file in */libstdc++-6.dll | */libgcc_s_dw2-1.dll | */libwinpthread-1.dll) continue ;; esac
+    # The C++ runtime keeps its symbols (only its debugging sections go), wherever the layout puts it.
+    case ${file##*/} in libstdc++-6.dll | libgcc_s_dw2-1.dll | libwinpthread-1.dll) continue ;; esac
     if "$objdump" -t "$path" 2>/dev/null | sed '1,/^SYMBOL TABLE:/d' | grep -v '^no symbols$' | grep -q .; then
         echo "$file is not stripped: it has a symbol table" >&2
         failed=1
