@@ -2,7 +2,8 @@
 # The native suite under stress: every test with AddressSanitizer and UndefinedBehaviorSanitizer (preset
 # native-asan), every test with ThreadSanitizer (preset native-tsan) and a long session of the viewer on
 # many threads under it, the test programs under valgrind memcheck (scripts/valgrind-tests.sh, on the plain
-# native build), and a short run of every fuzz target (scripts/fuzz-smoke.sh, when clang is installed).
+# native build), a short run of every fuzz target (scripts/fuzz-smoke.sh, when clang is installed), and
+# the packages of each preset built twice in two fresh trees, which must be the same bytes.
 #   scripts/stress-tests.sh [plain-native-build-dir]   (default build/native)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -41,5 +42,10 @@ echo "== valgrind memcheck"
 
 echo "== fuzz smoke"
 "$top/scripts/fuzz-smoke.sh"
+
+echo "== the same bytes twice"
+for preset in native win32; do
+    sh tests/release/check-same-bytes.sh "$preset" "build/same-bytes-$preset-work"
+done
 
 echo "== stress tests passed in $((SECONDS - start)) s"
