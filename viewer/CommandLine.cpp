@@ -83,7 +83,8 @@ struct tParser {
         app.add_flag(Names("--details"), options.details,
                      "the text shows each call's pages after its line (JSON and the page always hold them)");
         app.add_flag(Names("--summary"), options.summary,
-                     "the number of calls and failing calls, per function and per status, instead of the calls "
+                     "the number of calls and failing calls (and with durations their time), per function, per status "
+                     "and per thread, instead of the calls "
                      "(an HTML page always shows it, above its calls)");
         Value("--sort", options.sort,
               "the summary's order: calls, time, failures or name (default: time when the trace has "
@@ -99,7 +100,7 @@ struct tParser {
             ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)->group("Filters");
         Value("--status", status, "calls whose status is this decimal number (-1001)")->type_name("N")->group("Filters");
         Value("--find", find,
-              "calls in whose description, parameter values or status description the text occurs")
+              "calls in whose description, parameter values, status description or buffers' text the text occurs")
             ->type_name("TEXT")->group("Filters");
         app.add_option("--thread", threads, "calls made on the thread of this number; repeated: any of them")
             ->type_name("N")->expected(1)->allow_extra_args(false)
