@@ -10,6 +10,9 @@
 #if defined(_WIN32)
 #include <fcntl.h>
 #include <io.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
 #endif
 
 #include "viewer/CommandLine.h"
@@ -66,6 +69,12 @@ int main(int argc, char** argv) {
 #if defined(_WIN32)
     // The output is the same bytes in both builds: no "\r\n" for "\n", and UTF-8 text.
     _setmode(_fileno(stdout), _O_BINARY);
+#elif defined(F_SETPIPE_SZ)
+    // A JSON document of a long trace is larger than the trace: through a pipe of the default 64 KB the
+    // reader at its other end and the viewer take turns for each piece. A pipe of 1 MB (as large as the
+    // system lets anyone make one by default) cuts the time that a million calls take to reach jq or less;
+    // where the output is no pipe, or the system refuses, it stays as it is.
+    fcntl(STDOUT_FILENO, F_SETPIPE_SZ, 1 << 20);
 #endif
     try {
         const std::vector<std::string> arguments = ProgramArguments(argc, argv);

@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <limits>
+#include <utility>
 
 #include "viewer/input/ClockTime.h"
 
@@ -99,7 +100,7 @@ std::optional<std::string> FormatClockTime(int64_t began, uint64_t offset) {
 
 std::string FormatStart(const std::optional<int64_t>& began, uint64_t offset) {
     if (began) {
-        if (std::optional<std::string> clock = FormatClockTime(*began, offset)) return *clock;
+        if (std::optional<std::string> clock = FormatClockTime(*began, offset)) return std::move(*clock);
     }
     return "+" + FormatOffset(offset) + " s";
 }
