@@ -1,10 +1,22 @@
 # Turns the page template into a C++ source that holds it as one string: cmake -DINPUT=page.html
 # -DOUTPUT=PageTemplate.cpp -P EmbedPage.cmake
-# -DNAME=kOther names the string for another template.
+# -DNAME=kOther names the string for another template. A template's "//@include FILE" lines take FILE from
+# this folder.
 if(NOT NAME)
     set(NAME kPageTemplate)
 endif()
 file(READ "${INPUT}" page)
+# A line "//@include FILE" takes FILE of this folder in its place, each of its lines indented as the marker
+# is: the pieces of script that both pages use are written once.
+string(REGEX MATCHALL "[ ]*//@include [A-Za-z0-9_.-]+" includes "${page}")
+foreach(marker IN LISTS includes)
+    string(REGEX REPLACE "^([ ]*)//@include ([A-Za-z0-9_.-]+)$" "\\1" indent "${marker}")
+    string(REGEX REPLACE "^([ ]*)//@include ([A-Za-z0-9_.-]+)$" "\\2" name "${marker}")
+    file(READ "${CMAKE_CURRENT_LIST_DIR}/${name}" piece)
+    string(REGEX REPLACE "\n$" "" piece "${piece}")
+    string(REPLACE "\n" "\n${indent}" piece "${piece}")
+    string(REPLACE "${marker}" "${indent}${piece}" page "${page}")
+endforeach()
 get_filename_component(template "${INPUT}" NAME)
 string(FIND "${page}" ")KIVOPAGE\"" clash)
 if(NOT clash EQUAL -1)
