@@ -1,10 +1,12 @@
 #!/bin/sh
 # --output FILE: FILE holds exactly what standard output would, also of a trace cut short; a run that fails
 # before its first call leaves an older FILE as it was, and no file of its own beside it.
-#   check-output-file.sh TRACES -- VIEWER [ARGS...]
+#   check-output-file.sh TRACES VIEWER [ARGS...]
+# (No "--" before VIEWER: the memory check takes a program after "--" for a whole run, and this script adds
+# the traces itself.)
 set -u
 traces=$1
-shift 2
+shift
 work=$(mktemp -d) || exit 1
 trap 'rm -rf "$work"' EXIT
 failed=0
