@@ -18,6 +18,7 @@
 #include <unistd.h>
 #endif
 
+#include "viewer/ConsoleText.h"
 #include "viewer/FileNames.h"
 #include "viewer/Utf8.h"
 #include "viewer/input/FileInput.h"
@@ -120,7 +121,7 @@ int ViewTrace(const tOptions& request) {
     // A message goes on a line of its own, never behind the progress line.
     const auto fail = [&](const std::string& message) {
         progress.Clear();
-        std::fprintf(stderr, "kivo-view: %s\n", message.c_str());
+        PrintMessage(message);
     };
 
     const bool fromStdin = request.trace == "-";

@@ -16,6 +16,7 @@
 #endif
 
 #include "viewer/CommandLine.h"
+#include "viewer/ConsoleText.h"
 #include "viewer/FileNames.h"
 #include "viewer/ViewTrace.h"
 #include "viewer/diff/DiffTraces.h"
@@ -40,8 +41,6 @@ bool IsReadable(const std::string& path) {
 // environment: both must see it.
 void SetAttributeTable(const std::string& path) { SetEnvironment("QOSTDBU_TABLE", path); }
 
-void Fail(const std::string& message) { std::fprintf(stderr, "kivo-view: %s\n", message.c_str()); }
-
 int Run(const tOptions& options) {
     std::string attributes = options.attributes;
     if (attributes.empty()) {
@@ -51,7 +50,7 @@ int Run(const tOptions& options) {
         try {
             CheckAttributeTable(attributes);
         } catch (const TableError& error) {
-            Fail(std::string("attribute table ") + error.what());
+            PrintMessage(std::string("attribute table ") + error.what());
             return kExitBadInput;
         }
     }
@@ -83,29 +82,27 @@ int main(int argc, char** argv) {
         const tOptions options = ParseCommandLine(static_cast<int>(pointers.size()), pointers.data());
         if (options.help) {
             const std::string usage = UsageText();
-            std::fwrite(usage.data(), 1, usage.size(), stdout);
-            return std::fflush(stdout) == 0 ? 0 : kExitFailure;
+            return StreamWriter(stdout).Write(usage) && std::fflush(stdout) == 0 ? 0 : kExitFailure;
         }
         if (options.version) {
             std::string text;
             try {
                 text = VersionText(options.plugin.empty() ? DefaultPluginPath() : options.plugin);
             } catch (const PluginError& error) {
-                Fail(error.what());
+                PrintMessage(error.what());
                 return kExitBadPlugin;
             }
-            std::fwrite(text.data(), 1, text.size(), stdout);
-            return std::fflush(stdout) == 0 ? 0 : kExitFailure;
+            return StreamWriter(stdout).Write(text) && std::fflush(stdout) == 0 ? 0 : kExitFailure;
         }
         return Run(options);
     } catch (const tUsageError& error) {
-        Fail(error.message + " (kivo-view --help tells more)");
+        PrintMessage(error.message + " (kivo-view --help tells more)");
         return kExitBadInput;
     } catch (const std::bad_alloc&) {
-        Fail("out of memory");
+        PrintMessage("out of memory");
         return kExitFailure;
     } catch (const std::exception& error) {
-        Fail(error.what());
+        PrintMessage(error.what());
         return kExitFailure;
     }
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "compat/Win32Api.h"
+#include "viewer/ConsoleText.h"
 #include "viewer/Utf8.h"
 
 using kivo::viewer::AnsiToUtf8;
@@ -108,4 +109,28 @@ TEST(AnsiToUtf8, InPlaceConvertsWhereverTheByteAboveAsciiIs) {
     kivo::viewer::AnsiToUtf8InPlace(ascii);
     EXPECT_EQ(ascii, "rack0/in0 at the inlet, 24 characters or more");
     EXPECT_EQ(ascii.data(), where) << "an ASCII text is not copied";
+}
+
+// A console is written whole characters at a time: a sequence that a block of the output cuts short waits
+// for the rest of it, anything else goes at once.
+TEST(ConsoleText, WritesOnlyWholeSequences) {
+    const struct {
+        const char* text;
+        std::size_t whole;
+    } cases[] = {
+        {"", 0},
+        {"abc", 3},
+        {"a\xC3", 1},                  // the lead byte of "é" alone
+        {"a\xC3\xA9", 3},              // "é" whole
+        {"\xE6\xBC", 0},               // two bytes of three
+        {"x\xE6\xBC\xA2", 4},          // "漢" whole
+        {"\xF0\x9F\x98", 0},           // three bytes of four
+        {"\xF0\x9F\x98\x80", 4},       // four of four
+        {"ab\x80", 3},                 // a byte that continues nothing is no sequence to wait for
+        {"\xC3\xA9\xC3", 2},           // a whole one, then a cut one
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(c.text)));
+        EXPECT_EQ(kivo::viewer::WholeSequences(c.text), c.whole);
+    }
 }

@@ -21,6 +21,7 @@
 #endif
 
 #include "host/CKivoUtility.h"
+#include "viewer/ConsoleText.h"
 #include "viewer/FileNames.h"
 #include "viewer/Utf8.h"
 #include "viewer/diff/CallAlignment.h"
@@ -280,7 +281,7 @@ void ForBothRuns(bool sideBySide, tRun (&runs)[2], const std::function<void(int 
 }  // namespace
 
 int DiffTraces(const tOptions& request) {
-    const auto fail = [](const std::string& message) { std::fprintf(stderr, "kivo-view: %s\n", message.c_str()); };
+    const auto fail = [](const std::string& message) { PrintMessage(message); };
     tRun runs[2];
     runs[0].path = request.trace;
     runs[1].path = request.otherTrace;

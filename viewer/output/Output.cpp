@@ -16,7 +16,7 @@ constexpr std::size_t kBlock = 256 * 1024;
 }  // namespace
 
 Output::~Output() {
-    if (!held.empty()) std::fwrite(held.data(), 1, held.size(), file);
+    if (!held.empty()) writer.Write(held);
 }
 
 void Output::Write(std::string_view bytes) {
@@ -39,12 +39,12 @@ void Output::Flush() {
 }
 
 void Output::Put(std::string_view bytes) {
-    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) Fault();
+    if (!writer.Write(bytes)) Fault();
 }
 
 // What could not be written is not tried again.
 void Output::PutHeld() {
-    const bool written = held.empty() || std::fwrite(held.data(), 1, held.size(), file) == held.size();
+    const bool written = writer.Write(held);
     held.clear();
     if (!written) Fault();
 }

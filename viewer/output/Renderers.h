@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "viewer/ConsoleText.h"
 #include "viewer/input/TraceModel.h"
 #include "viewer/output/Summary.h"
 #include "viewer/run/SessionResult.h"
@@ -25,7 +26,7 @@ public:
 // a call costs no write of its own; Flush hands on all that is held.
 class Output {
 public:
-    explicit Output(std::FILE* file) : file(file) {}
+    explicit Output(std::FILE* file) : file(file), writer(file) {}
     Output(const Output&) = delete;
     Output& operator=(const Output&) = delete;
     ~Output();                           // hands on what is held, as the C library does at exit
@@ -37,6 +38,7 @@ private:
     void PutHeld();                    // throws WriteError
 
     std::FILE* file;
+    StreamWriter writer;
     std::string held;
 };
 
