@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -165,7 +166,7 @@ public:
         stream.zalloc = Z_NULL;
         stream.zfree = Z_NULL;
         stream.opaque = Z_NULL;
-        // Level 1: the page's calls compress about fourteen times even so, at a fraction of the default's time.
+        // Level 1, the fastest: the writing thread compresses every call of the page.
         if (deflateInit2(&stream, 1, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) throw std::bad_alloc();
         Header();
     }
@@ -284,6 +285,7 @@ public:
     void Render(const tCallResult& call, tRenderedCall& into) const override {
         SummaryEntry(call, into.counted);
         if (summaryOnly) return;
+        // The list part holds the line's head, then what Write takes for the columns.
         into.list.clear();
         AppendCallHead(into.list, call);
         AppendUint32(into.list, static_cast<uint32_t>(call.number));
