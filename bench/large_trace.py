@@ -14,7 +14,7 @@ import time
 
 TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 # What shows that the first call has been written, in each format.
-FIRST_CALL = {"json": b'"number": 1,', "html": b"\n[1,", "text": b"     1 "}
+FIRST_CALL = {"json": b'"number": 1,', "html": b'id="kivo-calls-0">', "text": b"     1 "}
 FORMATS = ("text", "json", "html")
 JOBS = ("1", "default")
 # The goals, as ratios to the floor where they are times.

@@ -7,7 +7,7 @@ exec >&2
 
 packages=(cmake ninja-build g++ python3 googletest libgtest-dev libgmock-dev nlohmann-json3-dev rapidjson-dev libcli11-dev
           g++-mingw-w64-i686 wine wine32:i386 libbenchmark-dev libsimdjson-dev libdtl-dev time valgrind clang libclang-rt-14-dev chromium
-          locales shellcheck lintian dpkg-dev)
+          locales shellcheck lintian dpkg-dev zlib1g-dev libz-mingw-w64-dev)
 
 # The tests of a Japanese system run the programs, and Wine's own scripts, under LC_ALL=ja_JP.UTF-8.
 locale_missing() { ! locale -a 2>/dev/null | grep -qix 'ja_JP\.utf-\?8'; }

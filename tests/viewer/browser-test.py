@@ -118,12 +118,13 @@ def main():
         return path
 
     def with_script(path, name, script):
-        """A copy of the page with a script of the test's own run after the page's (keys, buttons)."""
+        """A copy of the page with a script of the test's own run once the page is ready (keys, buttons)."""
         with open(path, encoding="utf-8") as f:
             text = f.read()
         copy = os.path.join(work, name)
         with open(copy, "w", encoding="utf-8") as f:
-            f.write(text.replace("</body>", "<script>" + script + "</script>\n</body>"))
+            f.write(text.replace("</body>", "<script>window.kivoPage.ready.then(function(){" + script +
+                                 "});</script>\n</body>"))
         return copy
 
     def write_trace(name, call_names):
@@ -211,13 +212,18 @@ def main():
             in_view + "document.getElementById('open-all').click();"
             "out.height=document.documentElement.scrollHeight;"
             "window.scrollTo(0,document.documentElement.scrollHeight);"
-            "setTimeout(function(){out.shown=inView();out.open=document.querySelectorAll('#list .call.open').length;"
+            # The browser's own scroll event may come after the test's timer: the page hears one at once.
+            "window.dispatchEvent(new Event('scroll'));"
+            "setTimeout(function(){kivoPage.settled().then(function(){out.shown=inView();"
+            "out.open=document.querySelectorAll('#list .call.open').length;"
             "var pre=document.createElement('pre');pre.id='test-results';pre.textContent=JSON.stringify(out);"
-            "document.body.appendChild(pre);},500);return;"))
+            "document.body.appendChild(pre);});},500);return;"))
         huge_keys = with_script(huge_page, "huge-keys.html", results_script(
             in_view + "document.getElementById('open-all').click();"
             "document.dispatchEvent(new KeyboardEvent('keydown',{key:'ArrowUp',bubbles:true}));"
-            "out.shown=inView();"))
+            "kivoPage.settled().then(function(){out.shown=inView();"
+            "var pre=document.createElement('pre');pre.id='test-results';pre.textContent=JSON.stringify(out);"
+            "document.body.appendChild(pre);});return;"))
 
         # A call without records: its line shows the function's name.
         bare_trace = os.path.join(work, "bare.json")
@@ -287,6 +293,10 @@ def main():
             "timed-errors": (timed, "#sort=duration&find=Read"),
             "large": (large, ""),
             "large-call": (large, "#call=1500"),
+            # The text box reads every block of a long page, the sort its columns alone; the slow read two
+            # thirds of the way through, whose buffer's text runs on from one line of its listing to the next.
+            "huge-find": (huge_page, "#find=(Mr....%2BPu"),
+            "huge-sort": (huge_page, "#sort=duration&call=66667"),
         }
         with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
             futures = {key: pool.submit(browser.load, path, fragment) for key, (path, fragment) in loads.items()}
@@ -333,6 +343,15 @@ def main():
               "huge-scroll: at the bottom of 100,000 open calls %r" % seen)
         seen = test_results("huge-keys")
         check(seen is not None and 100000 in seen["shown"], "huge-keys: the last call by the keyboard %r" % seen)
+        check(numbers("huge-find") == [66667] and
+              "1 of 100000 calls shown" in results["huge-find"][1].get("count", ""),
+              "huge-find: rows %s, count %r" % (short(numbers("huge-find")), results["huge-find"][1].get("count")))
+        rows = numbers("huge-sort")
+        check(rows[:1] == [66667] and opened("huge-sort") == [66667] and 1 < len(rows) < 150,
+              "huge-sort: rows %s, open %s" % (short(rows), opened("huge-sort")))
+        sort_row = [row["text"] for row in results["huge-sort"][0] if row["number"] == 66667]
+        check(sort_row and "Duration1.250 s" in sort_row[0] and "|Pu.....Sx....1V{|" in sort_row[0],
+              "huge-sort: the pages of the slow read %r" % sort_row)
         check([row["text"] for row in results["bare"][0]] == ["1acqCloseSession"],
               "bare: the line of a call without records reads %r" % [row["text"] for row in results["bare"][0]])
         check(numbers("bare-find") == [1], "bare-find: the text box finds the name that the line shows: %s"

@@ -4,11 +4,14 @@ full output (the sample's contents may change; these relations may not).
 
 usage: check-sample-filters.py [--emulator "CMD ARGS"] VIEWER SAMPLE
 """
+import base64
 import json
 import re
 import shlex
+import struct
 import subprocess
 import sys
+import zlib
 
 ERROR_COLOR = 0x3030FF
 failures = []
@@ -17,6 +20,18 @@ failures = []
 def check(condition, what):
     if not condition:
         failures.append(what)
+
+
+def page_calls(page):
+    """The calls of a page: (number, colour, failing) each, from its blocks and columns."""
+    def unpacked(kind, name=r"[0-9a-z]+"):
+        return [zlib.decompress(base64.b64decode(data), 16 + zlib.MAX_WBITS)
+                for data in re.findall(r'id="kivo-%s-%s">([^<]*)</script>' % (kind, name), page)]
+    lines = [json.loads(line) for block in unpacked("calls") for line in block.decode("utf-8").splitlines()]
+    steps = struct.unpack("<%dI" % (len(lines)), unpacked("column", "number")[0])
+    numbers = [sum(steps[:i + 1]) for i in range(len(steps))]
+    failing = list(unpacked("column", "error")[0])
+    return [(n, line[0], f) for n, line, f in zip(numbers, lines, failing)]
 
 
 def main():
@@ -59,9 +74,9 @@ def main():
     # --errors: exactly the marked calls, and the HTML page's data marks them too.
     check([n for n, _ in listed("--errors")] == failing, "--errors gives the marked calls")
     page, _ = run("--format", "html", "--errors")
-    data = re.findall(r"^\[(\d+),\"[^\n]*?\",(\d+),([01]),", page, re.M)
-    check([int(n) for n, _, _ in data] == failing, "the page of --errors holds the marked calls")
-    check(all(int(color) == ERROR_COLOR and flag == "1" for _, color, flag in data), "the page's calls are red")
+    data = page_calls(page)
+    check([n for n, _, _ in data] == failing, "the page of --errors holds the marked calls")
+    check(all(color == ERROR_COLOR and flag == 1 for _, color, flag in data), "the page's calls are red")
 
     # --calls and --name keep the trace's numbers.
     last = numbers[-1]

@@ -14,7 +14,7 @@ REST = b'{"name":"acqCloseSession"}]}\n'
 # Each form: its options, what shows the first call whole, what shows the second, and how the output ends.
 FORMS = [
     (["--format", "json"], b'"number": 1,', b'"number": 2,', b"\n  ]\n}\n"),
-    (["--format", "html"], b"\n[1,", b"\n[2,", b"</html>\n"),
+    (["--format", "html"], b'id="kivo-calls-0">', b'id="kivo-calls-1">', b"</html>\n"),
     (["--color", "never"], b"     1   acqOpenSession() -> (0)  = 0\n", b"     2   acqCloseSession\n",
      b"acqCloseSession\n"),
     (["--color", "never", "--details"], b"  Status       0\n  Description\n\n", b"Call 2: acqCloseSession\n",

@@ -1,9 +1,15 @@
 // The viewer's HTML output: one self-contained page (no links out) from the template viewer/output/page/page.html.
-// The calls travel as compact JSON inside the page, written as they come; the page's script draws the rows
-// that are in view and builds a call's pages when it is opened.
+// The calls travel in the page as gzip blocks of compact JSON, one call a line, written as they come, and
+// beside them the columns that the page filters, sorts and counts by; the page's script unpacks the columns
+// when it loads and a block of calls only when one of its calls is drawn, opened or searched.
+#include <zlib.h>
+
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -65,17 +71,14 @@ void AppendTable(std::string& out, bool present, const tNameValueTable& table) {
     out += ']';
 }
 
-// A call's line of the page's data: [number, name, colour, error, description as the list shows it, status
-// column, title, page list, input, output, status, status description, buffers, start, duration, thread,
-// process], where the page list is a number into the table of page lists that follows the calls, and the
-// last four are null where the trace does not give them, all four left out where it gives none. Render makes the parts before and after that number.
+// A call's line of the page's data: [colour, description as the list shows it, status column, title, page
+// list, input, output, status, status description, buffers, process], where the page list is a number into
+// the table of page lists that follows the calls, and the process is left out where the trace does not give
+// it. The call's number, name, failing, start, duration and thread are in the page's columns instead, where
+// the page filters by them without reading the line. Render makes the parts before and after the page list.
 void AppendCallHead(std::string& out, const tCallResult& call) {
-    out += std::to_string(call.number);
-    out += ',';
-    AppendJsonString(out, call.name, true);
-    out += ',';
     out += std::to_string(call.color);
-    out += call.error ? ",1," : ",0,";
+    out += ',';
     AppendJsonString(out, ListedDescription(call), true);
     out += ',';
     AppendJsonString(out, call.statusColumn, true);
@@ -95,15 +98,8 @@ void AppendNumber(std::string& out, const std::optional<Number>& value) {
     out.append(digits, static_cast<std::size_t>(end - digits));
 }
 
-// A call the trace gives none of them has the line it had before they were known.
-void AppendGeneral(std::string& out, const tCallResult& call) {
-    if (!call.start && !call.duration && !call.thread && !call.process) return;
-    out += ',';
-    AppendNumber(out, call.start);
-    out += ',';
-    AppendNumber(out, call.duration);
-    out += ',';
-    AppendNumber(out, call.thread);
+void AppendProcess(std::string& out, const tCallResult& call) {
+    if (!call.process) return;
     out += ',';
     AppendNumber(out, call.process);
 }
@@ -120,7 +116,7 @@ void AppendCallTail(std::string& out, const tCallResult& call) {
     out += ',';
     if (!call.hasBufferPage) {
         out += "null";
-        AppendGeneral(out, call);
+        AppendProcess(out, call);
         return;
     }
     // [name, text, lines], lines null for a buffer that the plug-in gave no listing.
@@ -140,8 +136,126 @@ void AppendCallTail(std::string& out, const tCallResult& call) {
         out += ']';
     }
     out += ']';
-    AppendGeneral(out, call);
+    AppendProcess(out, call);
 }
+
+// Bytes in gzip's form, made in steps as they come. The header names no system and no time, so that the
+// page is the same bytes in every build.
+class Gzip {
+public:
+    Gzip() {
+        stream.zalloc = Z_NULL;
+        stream.zfree = Z_NULL;
+        stream.opaque = Z_NULL;
+        // Level 1, the fastest: the writing thread compresses every call of the page.
+        if (deflateInit2(&stream, 1, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) throw std::bad_alloc();
+        Header();
+    }
+    Gzip(const Gzip&) = delete;
+    Gzip& operator=(const Gzip&) = delete;
+    ~Gzip() { deflateEnd(&stream); }
+
+    void Add(std::string_view bytes) { Deflate(bytes, Z_NO_FLUSH); }
+    // The gzip stream of everything added since the last Finish, which starts the next.
+    std::string Finish() {
+        Deflate({}, Z_FINISH);
+        deflateReset(&stream);
+        Header();
+        return std::exchange(out, std::string());
+    }
+
+private:
+    void Header() {
+        header = gz_header{};
+        header.os = 255;  // unknown
+        deflateSetHeader(&stream, &header);
+    }
+
+    void Deflate(std::string_view bytes, int flush) {
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+        stream.avail_in = static_cast<uInt>(bytes.size());
+        int result = Z_OK;
+        do {
+            const std::size_t used = out.size();
+            out.resize(used + 65536);
+            stream.next_out = reinterpret_cast<Bytef*>(&out[used]);
+            stream.avail_out = 65536;
+            result = deflate(&stream, flush);
+            out.resize(used + 65536 - stream.avail_out);
+        } while (stream.avail_in != 0 || (flush == Z_FINISH && result != Z_STREAM_END));
+    }
+
+    z_stream stream{};
+    gz_header header{};
+    std::string out;
+};
+
+void AppendBase64(std::string& out, const std::string& bytes) {
+    static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t n = bytes.size();
+    std::size_t i = 0;
+    const std::size_t at = out.size();
+    out.resize(at + (n + 2) / 3 * 4);
+    char* o = &out[at];
+    for (; i + 3 <= n; i += 3) {
+        const uint32_t v = (uint32_t{b[i]} << 16) | (uint32_t{b[i + 1]} << 8) | b[i + 2];
+        *o++ = kDigits[v >> 18];
+        *o++ = kDigits[(v >> 12) & 63];
+        *o++ = kDigits[(v >> 6) & 63];
+        *o++ = kDigits[v & 63];
+    }
+    if (i < n) {
+        const uint32_t v = (uint32_t{b[i]} << 16) | (i + 1 < n ? uint32_t{b[i + 1]} << 8 : 0);
+        *o++ = kDigits[v >> 18];
+        *o++ = kDigits[(v >> 12) & 63];
+        *o++ = i + 1 < n ? kDigits[(v >> 6) & 63] : '=';
+        *o++ = '=';
+    }
+}
+
+// The columns hold numbers in the byte order that the page's typed arrays read on every browser's machine.
+void AppendUint32(std::string& out, uint32_t v) {
+    const char bytes[] = {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
+                          static_cast<char>(v >> 24)};
+    out.append(bytes, sizeof bytes);
+}
+
+// A time or a thread as a double, which holds each exactly; NaN where the trace does not give it.
+template <typename Number>
+void AppendDouble(std::string& out, const std::optional<Number>& value) {
+    const double d = value ? static_cast<double>(*value) : std::numeric_limits<double>::quiet_NaN();
+    uint64_t bits;
+    std::memcpy(&bits, &d, sizeof bits);
+    AppendUint32(out, static_cast<uint32_t>(bits));
+    AppendUint32(out, static_cast<uint32_t>(bits >> 32));
+}
+
+uint32_t ReadUint32(const char* p) {
+    const auto* b = reinterpret_cast<const unsigned char*>(p);
+    return uint32_t{b[0]} | (uint32_t{b[1]} << 8) | (uint32_t{b[2]} << 16) | (uint32_t{b[3]} << 24);
+}
+
+// What Render adds after the call's head for Write's columns: the call's number, its start and the lines
+// of its pages when open, which the page estimates an open call's height by before drawing it.
+constexpr std::size_t kColumnsTail = 4 + 8 + 4;
+
+uint32_t OpenLines(const tCallResult& call) {
+    std::size_t lines = 4 + call.pages.size();
+    if (call.start || call.duration || call.thread || call.process) lines += 7;
+    if (call.hasInputPage) lines += 2 + call.input.names.size();
+    if (call.hasOutputPage) lines += 5 + call.output.names.size();
+    if (call.hasBufferPage) {
+        for (std::size_t i = 0; i < call.bufferNames.size(); ++i) {
+            lines += 3 + (i < call.buffers.size() ? call.buffers[i].lines.size() : 0);
+        }
+    }
+    return static_cast<uint32_t>(lines);
+}
+
+// The calls of a block: the first blocks hold 1, 2, 4... calls, so that the page has its first call at
+// once while the trace is still coming, the others kMaxBlock each.
+constexpr std::size_t kMaxBlock = 4096;
 
 class HtmlRenderer : public Renderer {
 public:
@@ -152,8 +266,12 @@ public:
     void Render(const tCallResult& call, tRenderedCall& into) const override {
         SummaryEntry(call, into.counted);
         if (summaryOnly) return;
+        // The list part holds the line's head, then what Write takes for the columns.
         into.list.clear();
         AppendCallHead(into.list, call);
+        AppendUint32(into.list, static_cast<uint32_t>(call.number));
+        AppendDouble(into.list, call.start);
+        AppendUint32(into.list, OpenLines(call));
         into.pages.clear();
         AppendCallTail(into.pages, call);
         into.pageNames.assign(call.pages.begin(), call.pages.end());
@@ -175,19 +293,34 @@ public:
     void Write(tRenderedCall&& call, Output& out) override {
         summary.Add(call.counted);
         if (summaryOnly) return;
-        out.Write(first ? "\n[" : ",\n[");
-        first = false;
-        out.Write(call.list);
+        const std::size_t headSize = call.list.size() - kColumnsTail;
+        const char* tail = call.list.data() + headSize;
+        AddColumns(call.counted, tail);
+        block += '[';
+        block.append(call.list, 0, headSize);
         char number[24];
         const auto end = std::to_chars(number, number + sizeof number, PageList(call.pageNames)).ptr;
-        out.Write(std::string_view(number, static_cast<std::size_t>(end - number)));
-        out.Write(call.pages);
-        out.Write("]");
+        block.append(number, static_cast<std::size_t>(end - number));
+        block += call.pages;
+        block += "]\n";
+        ++calls;
+        if (++inBlock == blockSize) WriteBlock(out);
     }
 
     // Also after a fault: the page then shows the calls before it, and says that the trace stopped there.
     void End(Output& out, bool complete) override {
-        std::string tail = first ? "" : "\n";
+        if (inBlock != 0) WriteBlock(out);
+        std::string tail;
+        if (!summaryOnly) {
+            for (Column& column : columns) {
+                tail += "<script type=\"application/octet-stream\" id=\"kivo-column-";
+                tail += column.name;
+                tail += "\">";
+                column.gzip.Add(column.held);
+                AppendBase64(tail, column.gzip.Finish());
+                tail += "</script>\n";
+            }
+        }
         tail += page.tables;
         tail += "{\"pages\":[";
         for (std::size_t i = 0; i < pageLists.size(); ++i) {
@@ -201,6 +334,21 @@ public:
             tail += ",\n\"began\":";
             AppendNumber(tail, began);
         }
+        tail += ",\n\"calls\":";
+        tail += std::to_string(calls);
+        tail += ",\n\"blocks\":[";
+        for (std::size_t i = 0; i < blockStarts.size(); ++i) {
+            if (i != 0) tail += ',';
+            tail += std::to_string(blockStarts[i]);
+        }
+        tail += "],\n\"names\":";
+        AppendList(tail, names);
+        tail += ",\n\"statuses\":[";
+        for (std::size_t i = 0; i < statuses.size(); ++i) {
+            if (i != 0) tail += ',';
+            AppendList(tail, statuses[i]);
+        }
+        tail += "]";
         tail += ",\n\"summaryOnly\":";
         tail += summaryOnly ? "true" : "false";
         tail += ",\n\"from\":";
@@ -215,6 +363,73 @@ public:
     }
 
 private:
+    // A column of the page: its bytes for each call, held until there are enough to compress.
+    struct Column {
+        const char* name;
+        std::string held;
+        Gzip gzip;
+        void Add() {
+            if (held.size() < 65536) return;
+            gzip.Add(held);
+            held.clear();
+        }
+    };
+    enum { kNumber, kName, kStatus, kError, kStart, kDuration, kThread, kLines, kColumns };
+
+    // The page filters and sorts the calls, and counts those shown, by these columns alone.
+    void AddColumns(const tSummaryEntry& counted, const char* tail) {
+        // Numbers rise through the trace: each is written as its step from the one before, which compresses
+        // to almost nothing.
+        const uint32_t number = ReadUint32(tail);
+        AppendUint32(columns[kNumber].held, number - lastNumber);
+        lastNumber = number;
+        AppendUint32(columns[kName].held, Index(nameIndex, names, counted.name, {counted.name}));
+        key = counted.status;
+        key += '\n';
+        key += counted.description;
+        AppendUint32(columns[kStatus].held, Index(statusIndex, statuses, key, {counted.status, counted.description}));
+        columns[kError].held += counted.error ? '\1' : '\0';
+        // Starts too, as steps from the last call that has one: the calls of a thread follow one another.
+        double start;
+        uint64_t bits = ReadUint32(tail + 4) | (uint64_t{ReadUint32(tail + 8)} << 32);
+        std::memcpy(&start, &bits, sizeof start);
+        std::optional<double> step;
+        if (!std::isnan(start)) {
+            step = start - lastStart;
+            lastStart = start;
+        }
+        AppendDouble(columns[kStart].held, step);
+        AppendDouble(columns[kDuration].held, counted.duration);
+        AppendDouble(columns[kThread].held, counted.thread);
+        columns[kLines].held.append(tail + 12, 4);
+        for (Column& column : columns) column.Add();
+    }
+
+    template <typename Entry>
+    static uint32_t Index(std::unordered_map<std::string, uint32_t>& index, std::vector<Entry>& entries,
+                          const std::string& key, Entry entry) {
+        const auto found = index.find(key);
+        if (found != index.end()) return found->second;
+        const auto at = static_cast<uint32_t>(entries.size());
+        index.emplace(key, at);
+        entries.push_back(std::move(entry));
+        return at;
+    }
+
+    void WriteBlock(Output& out) {
+        text.assign("<script type=\"application/octet-stream\" id=\"kivo-calls-");
+        text += std::to_string(blockStarts.size());
+        text += "\">";
+        blockStarts.push_back(calls - inBlock);
+        blockGzip.Add(block);
+        AppendBase64(text, blockGzip.Finish());
+        text += "</script>\n";
+        out.Write(text);
+        block.clear();
+        inBlock = 0;
+        if (blockSize < kMaxBlock) blockSize *= 2;
+    }
+
     // Most calls show one of a few lists of pages: each list is written once.
     std::size_t PageList(std::vector<std::string>& pages) {
         key.clear();
@@ -235,7 +450,21 @@ private:
     bool summaryOnly;
     std::string filters;
     std::size_t left = 0;  // calls that the filters left out
-    bool first = true;
+    std::size_t calls = 0;  // on the page
+    std::string block;      // the lines of the calls of the block being filled
+    std::size_t inBlock = 0;
+    std::size_t blockSize = 1;
+    std::vector<std::size_t> blockStarts;  // the index of each block's first call
+    Gzip blockGzip;
+    std::string text;  // the block being written
+    Column columns[kColumns] = {{"number", {}, {}}, {"name", {}, {}}, {"status", {}, {}}, {"error", {}, {}},
+                                {"start", {}, {}}, {"duration", {}, {}}, {"thread", {}, {}}, {"lines", {}, {}}};
+    uint32_t lastNumber = 0;
+    double lastStart = 0;
+    std::vector<std::string> names;
+    std::unordered_map<std::string, uint32_t> nameIndex;
+    std::vector<std::vector<std::string>> statuses;  // [status, description]
+    std::unordered_map<std::string, uint32_t> statusIndex;
     Summary summary;
     std::vector<std::vector<std::string>> pageLists;
     std::unordered_map<std::string, std::size_t> pageListIndex;
