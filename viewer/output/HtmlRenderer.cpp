@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <deque>
+#include <future>
 #include <limits>
 #include <new>
 #include <optional>
@@ -256,6 +258,8 @@ uint32_t OpenLines(const tCallResult& call) {
 // The calls of a block: the first blocks hold 1, 2, 4... calls, so that the page has its first call at
 // once while the trace is still coming, the others kMaxBlock each.
 constexpr std::size_t kMaxBlock = 4096;
+// Full blocks compressed at the same time, beside the writing.
+constexpr std::size_t kBlocksInFlight = 4;
 
 class HtmlRenderer : public Renderer {
 public:
@@ -310,6 +314,7 @@ public:
     // Also after a fault: the page then shows the calls before it, and says that the trace stopped there.
     void End(Output& out, bool complete) override {
         if (inBlock != 0) WriteBlock(out);
+        while (!pending.empty()) PutPending(out);
         std::string tail;
         if (!summaryOnly) {
             for (Column& column : columns) {
@@ -417,17 +422,41 @@ private:
     }
 
     void WriteBlock(Output& out) {
-        text.assign("<script type=\"application/octet-stream\" id=\"kivo-calls-");
-        text += std::to_string(blockStarts.size());
-        text += "\">";
+        const std::size_t index = blockStarts.size();
         blockStarts.push_back(calls - inBlock);
-        blockGzip.Add(block);
-        AppendBase64(text, blockGzip.Finish());
+        if (blockSize < kMaxBlock) {
+            // The first, small blocks at once, so that the page's first calls are on the output as they come.
+            blockGzip.Add(block);
+            PutBlock(out, index, blockGzip.Finish());
+            block.clear();
+            blockSize *= 2;
+        } else {
+            // A full block is compressed beside the writing, a few at a time, and written in its turn: one
+            // thread compressing every call of a long page would set the page's time.
+            pending.push_back(tPendingBlock{index, std::async(std::launch::async, [text = std::move(block)] {
+                                                  Gzip gzip;
+                                                  gzip.Add(text);
+                                                  return gzip.Finish();
+                                              })});
+            block = std::string();
+            while (pending.size() > kBlocksInFlight) PutPending(out);
+        }
+        inBlock = 0;
+    }
+
+    void PutPending(Output& out) {
+        tPendingBlock next = std::move(pending.front());
+        pending.pop_front();
+        PutBlock(out, next.index, next.gzip.get());
+    }
+
+    void PutBlock(Output& out, std::size_t index, const std::string& gzip) {
+        text.assign("<script type=\"application/octet-stream\" id=\"kivo-calls-");
+        text += std::to_string(index);
+        text += "\">";
+        AppendBase64(text, gzip);
         text += "</script>\n";
         out.Write(text);
-        block.clear();
-        inBlock = 0;
-        if (blockSize < kMaxBlock) blockSize *= 2;
     }
 
     // Most calls show one of a few lists of pages: each list is written once.
@@ -456,6 +485,12 @@ private:
     std::size_t blockSize = 1;
     std::vector<std::size_t> blockStarts;  // the index of each block's first call
     Gzip blockGzip;
+    // Full blocks being compressed, in their order.
+    struct tPendingBlock {
+        std::size_t index;
+        std::future<std::string> gzip;
+    };
+    std::deque<tPendingBlock> pending;
     std::string text;  // the block being written
     Column columns[kColumns] = {{"number", {}, {}}, {"name", {}, {}}, {"status", {}, {}}, {"error", {}, {}},
                                 {"start", {}, {}}, {"duration", {}, {}}, {"thread", {}, {}}, {"lines", {}, {}}};
