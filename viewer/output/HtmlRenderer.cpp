@@ -433,12 +433,18 @@ private:
         } else {
             // A full block is compressed beside the writing, a few at a time, and written in its turn: one
             // thread compressing every call of a long page would set the page's time.
-            pending.push_back(tPendingBlock{index, std::async(std::launch::async, [text = std::move(block)] {
+            pending.push_back(tPendingBlock{index, std::async(std::launch::async, [text = std::move(block)]() mutable {
                                                   Gzip gzip;
                                                   gzip.Add(text);
-                                                  return gzip.Finish();
+                                                  return tCompressed{gzip.Finish(), std::move(text)};
                                               })});
+            // The next block fills the memory of one already compressed: a block of fresh memory costs the
+            // writing thread a page fault every few kilobytes it copies.
             block = std::string();
+            if (!spareBlocks.empty()) {
+                block = std::move(spareBlocks.back());
+                spareBlocks.pop_back();
+            }
             while (pending.size() > kBlocksInFlight) PutPending(out);
         }
         inBlock = 0;
@@ -447,7 +453,10 @@ private:
     void PutPending(Output& out) {
         tPendingBlock next = std::move(pending.front());
         pending.pop_front();
-        PutBlock(out, next.index, next.gzip.get());
+        tCompressed compressed = next.gzip.get();
+        PutBlock(out, next.index, compressed.gzip);
+        compressed.text.clear();
+        spareBlocks.push_back(std::move(compressed.text));
     }
 
     void PutBlock(Output& out, std::size_t index, const std::string& gzip) {
@@ -486,11 +495,16 @@ private:
     std::vector<std::size_t> blockStarts;  // the index of each block's first call
     Gzip blockGzip;
     // Full blocks being compressed, in their order.
+    struct tCompressed {
+        std::string gzip;
+        std::string text;  // what was compressed, whose memory the next blocks reuse
+    };
     struct tPendingBlock {
         std::size_t index;
-        std::future<std::string> gzip;
+        std::future<tCompressed> gzip;
     };
     std::deque<tPendingBlock> pending;
+    std::vector<std::string> spareBlocks;
     std::string text;  // the block being written
     Column columns[kColumns] = {{"number", {}, {}}, {"name", {}, {}}, {"status", {}, {}}, {"error", {}, {}},
                                 {"start", {}, {}}, {"duration", {}, {}}, {"thread", {}, {}}, {"lines", {}, {}}};
