@@ -31,6 +31,22 @@ void Trim(tRenderedCall& call) {
     Trim(call.pages);
 }
 
+// The writer reads calls that other cores rendered: each cache line of them is a wait of some hundred cycles
+// when it is first touched. Asking for a call's lines a few calls ahead lets those waits overlap.
+constexpr std::size_t kPrefetchAhead = 4;
+constexpr std::size_t kPrefetchLines = 4;
+
+void Prefetch(const std::string& text) {
+    const std::size_t lines = std::min(kPrefetchLines, (text.size() + 63) / 64);
+    for (std::size_t line = 0; line < lines; ++line) __builtin_prefetch(text.data() + 64 * line);
+}
+
+void Prefetch(const tRenderedCall& call) {
+    Prefetch(call.list);
+    Prefetch(call.pages);
+    if (!call.pageNames.empty()) __builtin_prefetch(call.pageNames.data());
+}
+
 // The list that was given back last, or a new one.
 template <typename T>
 std::vector<T> Take(std::vector<std::vector<T>>& spare) {
@@ -284,6 +300,7 @@ void Pipeline::WriteInOrder() {
                         if (shown.pages.capacity() > kKeptBytes) next.results[i] = tCallResult();
                         stages.write(std::move(shown));
                     } else {
+                        if (i + kPrefetchAhead < next.renderedSize) Prefetch(next.rendered[i + kPrefetchAhead]);
                         stages.write(std::move(next.rendered[i]));
                     }
                 }
