@@ -87,6 +87,8 @@ public:
 
     // On any thread: a call that the filter leaves out is not rendered at all.
     void Render(const tCallResult& call, tRenderedCall& into) const override;
+    // The status and the text a call is filtered by are read from its pages.
+    bool ReadsPages() const override { return next.ReadsPages() || filter.status || filter.find; }
     void Begin(Output& out) override { next.Begin(out); }
     void Session(const tTraceSession& session) override { next.Session(session); }
     void Write(tRenderedCall&& call, Output& out) override;

@@ -14,6 +14,13 @@ namespace {
 using kivo::viewer::Renderer;
 using kivo::viewer::tCallResult;
 using kivo::viewer::tRenderedCall;
+using kivo::viewer::tCallFilter;
+using kivo::viewer::tTextOptions;
+using kivo::viewer::FilteringRenderer;
+using kivo::viewer::MakeTextRenderer;
+using kivo::viewer::MakeJsonRenderer;
+using kivo::viewer::MakeHtmlRenderer;
+using kivo::viewer::MakeSummaryRenderer;
 
 // A call with every page, failing, with a buffer that the plug-in gave no listing.
 tCallResult Full() {
@@ -165,3 +172,27 @@ TEST(TextRenderer, ColoursAreThePalettesNearestUnlessTrueColourIsSaid) {
 }
 
 }  // namespace
+
+// The host runs a call's pages only when they are shown: the list alone must not ask for them, and every
+// form or filter that reads them must.
+TEST(Renderers, OnlyWhatReadsThePagesAsksForThem) {
+    const tTextOptions list;
+    tTextOptions details;
+    details.details = true;
+    tCallFilter errors;
+    errors.errors = true;
+    tCallFilter find;
+    find.find = "RAMP";
+    tCallFilter status;
+    status.status = "-1017";
+
+    const auto text = MakeTextRenderer(list);
+    EXPECT_FALSE(text->ReadsPages());
+    EXPECT_TRUE(MakeTextRenderer(details)->ReadsPages());
+    EXPECT_TRUE(MakeJsonRenderer()->ReadsPages());
+    EXPECT_TRUE(MakeHtmlRenderer("trace")->ReadsPages());
+    EXPECT_TRUE(MakeSummaryRenderer("text")->ReadsPages()) << "the summary counts the status pages' statuses";
+    EXPECT_FALSE(FilteringRenderer(errors, *text).ReadsPages());
+    EXPECT_TRUE(FilteringRenderer(find, *text).ReadsPages()) << "--find reads the pages' texts";
+    EXPECT_TRUE(FilteringRenderer(status, *text).ReadsPages()) << "--status reads the status page";
+}

@@ -60,6 +60,9 @@ public:
     // into is new, or holds a call rendered by the same renderer before: each part that the renderer uses is
     // written anew, into the buffers it has already.
     virtual void Render(const tCallResult& call, tRenderedCall& into) const = 0;
+    // Whether Render reads the call's property pages. The host runs a call's pages only when they are shown;
+    // a form of the list alone spares every call that work.
+    virtual bool ReadsPages() const { return true; }
     virtual void Begin(Output& out) = 0;
     // What the trace says of the session, when it says it: after Begin, before the first call is rendered.
     virtual void Session(const tTraceSession&) {}

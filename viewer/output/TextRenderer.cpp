@@ -213,6 +213,7 @@ public:
         CallText(options, session, into).Make(call);
     }
 
+    bool ReadsPages() const override { return options.details; }
     void Begin(Output&) override {}
     void Session(const tTraceSession& read) override { session = read; }
 

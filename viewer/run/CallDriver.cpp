@@ -150,7 +150,7 @@ void MakeFirstCall(const tPluginEntries& entries) {
 }
 
 void RunCall(const tPluginEntries& entries, const tTraceCall& traced, int number, tCallResult& result,
-             const tTraceSession& session) {
+             const tTraceSession& session, tShown shown) {
     // The records belong to the host and outlive the call that reads them.
     IQoKivoLoggerImpl input;
     IQoKivoLoggerImpl output;
@@ -183,11 +183,17 @@ void RunCall(const tPluginEntries& entries, const tTraceCall& traced, int number
     Assign(result.statusColumn, call->FormatColumnText(nQoKivoLog210::kColumnStatus));
     result.color = call->GetTextDisplayColor();
     result.error = result.color == kErrorTextColor || (traced.output && traced.output->errorStatus);
-    std::string title;
-    std::vector<std::string> pages;
-    call->ShowProperties(title, pages);
-    Assign(result.title, title);
-    Assign(result.pages, pages);
+    if (shown == tShown::kLineAndPages) {
+        std::string title;
+        std::vector<std::string> pages;
+        call->ShowProperties(title, pages);
+        Assign(result.title, title);
+        Assign(result.pages, pages);
+    } else {
+        result.title.clear();
+        result.pages.clear();
+    }
+    // Without pages this clears what the call run before showed on them.
     RunPages(entries, call.get(), result);
     TakeGeneralPage(traced, result);
 

@@ -12,11 +12,16 @@ namespace kivo::viewer {
 // and released before the threads start lets them all find both ready.
 void MakeFirstCall(const tPluginEntries& entries);
 
+// What of a call the output shows: its line in the list, or its property pages too.
+enum class tShown { kLine, kLineAndPages };
+
 // One traced call through the plug-in. The host's status table must be filled already. Throws PluginError
 // when the plug-in makes no usable call object.
 // result holds a call run before: every part of it is written anew, into the buffers it has. On a fault it
-// is left in some valid state. session: what the trace says of the session, for the clock times.
+// is left in some valid state. session: what the trace says of the session, for the clock times. With
+// tShown::kLine the call's pages are not run, as the host runs them only when they are shown: the result has
+// its line's parts (number, name, description, status column, colour, failing, times) and no pages.
 void RunCall(const tPluginEntries& entries, const tTraceCall& traced, int number, tCallResult& result,
-             const tTraceSession& session = tTraceSession());
+             const tTraceSession& session = tTraceSession(), tShown shown = tShown::kLineAndPages);
 
 }  // namespace kivo::viewer

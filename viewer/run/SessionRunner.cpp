@@ -27,8 +27,9 @@ void RunSession(const Plugin& plugin, const tTraceInput& input, Renderer& render
         auto state = std::make_shared<DecodeState>();
         return tDecoder([state](const tCallView& text, tTraceCall& into) { DecodeCall(text, into, *state); });
     };
-    stages.run = [&](const tTraceCall& traced, int number, tCallResult& into) {
-        RunCall(entries, traced, number, into, session);
+    const tShown shown = renderer.ReadsPages() ? tShown::kLineAndPages : tShown::kLine;
+    stages.run = [&, shown](const tTraceCall& traced, int number, tCallResult& into) {
+        RunCall(entries, traced, number, into, session, shown);
     };
     stages.render = [&renderer](const tCallResult& call, tRenderedCall& into) { renderer.Render(call, into); };
     stages.write = [&](tRenderedCall&& call) {
