@@ -19,12 +19,16 @@ void AppendNumber(std::string& out, uint64_t value) {
 }
 
 // value in places digits, zeros in front.
-void AppendDigits(std::string& out, uint64_t value, int places) {
-    char digits[20];
+void PutDigits(char* digits, uint64_t value, int places) {
     for (int i = places - 1; i >= 0; --i) {
         digits[i] = static_cast<char>('0' + value % 10);
         value /= 10;
     }
+}
+
+void AppendDigits(std::string& out, uint64_t value, int places) {
+    char digits[20];
+    PutDigits(digits, value, places);
     out.append(digits, static_cast<std::size_t>(places));
 }
 
@@ -79,23 +83,16 @@ std::optional<std::string> FormatClockTime(int64_t began, uint64_t offset) {
     int64_t year;
     unsigned month, day;
     CivilFromDays(days, year, month, day);
-    std::string out;
-    out.reserve(27);
-    AppendDigits(out, static_cast<uint64_t>(year), 4);
-    out += '-';
-    AppendDigits(out, month, 2);
-    out += '-';
-    AppendDigits(out, day, 2);
-    out += 'T';
-    AppendDigits(out, static_cast<uint64_t>(inDay / 3600), 2);
-    out += ':';
-    AppendDigits(out, static_cast<uint64_t>(inDay / 60 % 60), 2);
-    out += ':';
-    AppendDigits(out, static_cast<uint64_t>(inDay % 60), 2);
-    out += '.';
-    AppendDigits(out, static_cast<uint64_t>(micros), 6);
-    out += 'Z';
-    return out;
+    // Two for every call of a timed trace: written into its place at once, not appended piece by piece.
+    char text[] = "0000-00-00T00:00:00.000000Z";
+    PutDigits(text, static_cast<uint64_t>(year), 4);
+    PutDigits(text + 5, month, 2);
+    PutDigits(text + 8, day, 2);
+    PutDigits(text + 11, static_cast<uint64_t>(inDay / 3600), 2);
+    PutDigits(text + 14, static_cast<uint64_t>(inDay / 60 % 60), 2);
+    PutDigits(text + 17, static_cast<uint64_t>(inDay % 60), 2);
+    PutDigits(text + 20, static_cast<uint64_t>(micros), 6);
+    return std::string(text, sizeof text - 1);
 }
 
 std::string FormatStart(const std::optional<int64_t>& began, uint64_t offset) {
