@@ -63,7 +63,7 @@ void ExpectSame(const tRenderedCall& reused, const tRenderedCall& fresh) {
     if (!fresh.shown) return;  // nothing of it is written
     EXPECT_EQ(reused.list, fresh.list);
     EXPECT_EQ(reused.pages, fresh.pages);
-    EXPECT_EQ(reused.pageNames, fresh.pageNames);
+    EXPECT_EQ(reused.pageList, fresh.pageList);
     EXPECT_EQ(reused.counted.name, fresh.counted.name);
     EXPECT_EQ(reused.counted.error, fresh.counted.error);
     EXPECT_EQ(reused.counted.status, fresh.counted.status);

@@ -278,7 +278,11 @@ public:
         AppendUint32(into.list, OpenLines(call));
         into.pages.clear();
         AppendCallTail(into.pages, call);
-        into.pageNames.assign(call.pages.begin(), call.pages.end());
+        into.pageList.clear();
+        for (const std::string& name : call.pages) {
+            AppendUint32(into.pageList, static_cast<uint32_t>(name.size()));
+            into.pageList += name;
+        }
     }
 
     void Begin(Output& out) override {
@@ -303,7 +307,7 @@ public:
         block += '[';
         block.append(call.list, 0, headSize);
         char number[24];
-        const auto end = std::to_chars(number, number + sizeof number, PageList(call.pageNames)).ptr;
+        const auto end = std::to_chars(number, number + sizeof number, PageList(call.pageList)).ptr;
         block.append(number, static_cast<std::size_t>(end - number));
         block += call.pages;
         block += "]\n";
@@ -469,16 +473,16 @@ private:
     }
 
     // Most calls show one of a few lists of pages: each list is written once.
-    std::size_t PageList(std::vector<std::string>& pages) {
-        key.clear();
-        for (const std::string& p : pages) {
-            key += p;
-            key += '\n';
-        }
-        const auto found = pageListIndex.find(key);
+    std::size_t PageList(const std::string& joined) {
+        const auto found = pageListIndex.find(joined);
         if (found != pageListIndex.end()) return found->second;
-        pageListIndex.emplace(key, pageLists.size());
-        pageLists.push_back(std::move(pages));
+        pageListIndex.emplace(joined, pageLists.size());
+        std::vector<std::string>& pages = pageLists.emplace_back();
+        for (std::size_t at = 0; at < joined.size();) {
+            const uint32_t size = ReadUint32(joined.data() + at);
+            pages.push_back(joined.substr(at + 4, size));
+            at += 4 + size;
+        }
         return pageLists.size() - 1;
     }
 

@@ -49,7 +49,9 @@ struct tRenderedCall {
     std::string pages;
     bool shown = true;                   // false: the filters leave the call out
     tSummaryEntry counted;               // what the forms that count the calls take of it
-    std::vector<std::string> pageNames;  // the call's property pages, for a form that numbers each list once
+    // The call's property pages, for a form that numbers each list once: joined where the call is rendered
+    // (each name after its length), so that the writing thread looks up one text.
+    std::string pageList;
 };
 
 // A renderer in two halves: Render, which any thread may call for any call at the same time, and the writing

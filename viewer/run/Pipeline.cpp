@@ -44,7 +44,7 @@ void Prefetch(const std::string& text) {
 void Prefetch(const tRenderedCall& call) {
     Prefetch(call.list);
     Prefetch(call.pages);
-    if (!call.pageNames.empty()) __builtin_prefetch(call.pageNames.data());
+    Prefetch(call.pageList);
 }
 
 // The list that was given back last, or a new one.
