@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The viewer's HTML page in a real browser: headless Chromium loads a page with a fragment, runs its script,
-and the test reads the document it leaves (--dump-dom) and the console log.
+and the test reads the document it leaves (--dump-dom) and the console log; for the text box of a long page,
+which searches in workers, what a script added to the page logs, in real time.
 
 usage: browser-test.py VIEWER SAMPLE ACQ_TRACE ACQ_ATTRIBUTES MAKE_LARGE_TRACE NAME_PATTERNS
 NAME_PATTERNS is the table of name rule cases that the viewer's own filter is tested with too.
@@ -101,7 +102,6 @@ class Browser:
         if 'data-ready="1"' not in result.stdout:
             console.append("the page's script did not run to its end")
         return parser.rows, parser.texts, parser.hidden, console
-
 
     def live(self, page, fragment="", timeout=120):
         """What a page's added script logs as "kivo-results JSON" once it is done, run in real time: the page's
