@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Checks bench/page_draw.py on the sample's page and a page of 2,000 calls: a row of draw times for each,
-and each step of the second page timed.
+and each step of the second page timed, with the text box focused before its first search and without.
 
 usage: check_page_draw.py VIEWER SAMPLE MAKE_LARGE_TRACE
 """
@@ -37,11 +37,13 @@ def check(viewer, sample, make_large, work):
     rows = re.findall(r"^(\S+)\s+\d+\.\d\s+(\d+\.\d\d) (\d+\.\d\d)\s+(\d+\.\d\d)x$", run.stdout, re.M)
     if [r[0] for r in rows] != ["sample.html", "large-2000.html"] or rows[0][3] != "1.00":
         failures.append("the rows of draw times: %r" % run.stdout)
-    steps = re.search(r"^large-2000\.html, ms: (.*)$", run.stdout, re.M)
-    names = re.findall(r"([a-z-]+)=\d+", steps.group(1)) if steps else []
-    if names != ["ready", "find", "find-again", "find-cleared", "name", "name-cleared", "open-all", "close-all",
-                 "open-one"]:
-        failures.append("the steps: %r" % run.stdout)
+    # The steps with the first search typed at once, and with the text box focused before.
+    for label in (r"ms", r"ms, focused \d+ ms before"):
+        steps = re.search(r"^large-2000\.html, %s: (.*)$" % label, run.stdout, re.M)
+        names = re.findall(r"([a-z-]+)=\d+", steps.group(1)) if steps else []
+        if names != ["ready", "find", "find-again", "find-cleared", "name", "name-cleared", "open-all", "close-all",
+                     "open-one"]:
+            failures.append("the steps (%s): %r" % (label, run.stdout))
     for failure in failures:
         print("FAILED:", failure)
     return 1 if failures else 0

@@ -2,7 +2,8 @@
 """The viewer's page in headless Chromium, side by side with the sample's: how long Chromium takes to load a
 page, run its script and give back the document (--dump-dom, the browser test's command), a few runs each
 in turn; then, on the page's own clock in real time, how long its text box, name box, Open all and opening a
-call take.
+call take, once with the first search typed as soon as the page is drawn and once with the text box focused
+before it.
 
 usage: page_draw.py [--runs N] PAGE...   (the first page is the one the others are measured against)
 Chromium is $KIVO_CHROMIUM, else chromium on PATH.
@@ -19,7 +20,8 @@ CHROMIUM_FLAGS = ["--headless", "--disable-gpu", "--no-first-run", "--disable-ba
                   "--disable-component-update", "--disable-sync", "--window-size=1200,2000"]
 
 # Steps on the page once it is ready, each timed until the blocks it asked for are there; the text is that of
-# the slow read of scripts/make-large-trace.py, two thirds of the way through.
+# the slow read of scripts/make-large-trace.py, two thirds of the way through. The first search is typed at
+# once; in a second run of the page the text box is focused FOCUS_MS before, as a person clicks and then types.
 STEPS = r"""
 (function(){
 var page = window.kivoPage || {ready: Promise.resolve(), settled: function () { return Promise.resolve(); }};
@@ -33,6 +35,11 @@ function step(name, act) {
   };
 }
 page.ready.then(function () { out.push('ready=' + Math.round(performance.now())); })
+  .then(function () {
+    if (!FOCUS) return;
+    document.getElementById('f-find').focus();
+    return new Promise(function (resolve) { setTimeout(resolve, FOCUS); });
+  })
   .then(step('find', function () { type('f-find', '(Mr....+Pu'); }))
   .then(step('find-again', function () { type('f-find', '(Mr....+P'); }))
   .then(step('find-cleared', function () { type('f-find', ''); }))
@@ -43,6 +50,8 @@ page.ready.then(function () { out.push('ready=' + Math.round(performance.now()))
   .then(step('open-one', function () { document.querySelectorAll('#list .call .line')[3].click(); }))
   .then(function () { console.log('kivo-steps ' + out.join(' ')); });
 })();"""
+
+FOCUS_MS = 300
 
 
 def chromium():
@@ -67,7 +76,7 @@ def draw_seconds(page):
         shutil.rmtree(profile, ignore_errors=True)
 
 
-def steps(page):
+def steps(page, focus=0):
     """The steps' times in milliseconds, from the console of a copy of the page without virtual time."""
     work = tempfile.mkdtemp()
     try:
@@ -75,7 +84,7 @@ def steps(page):
             text = f.read()
         copy = os.path.join(work, "steps.html")
         with open(copy, "w", encoding="utf-8") as f:
-            f.write(text.replace("</body>", "<script>" + STEPS + "</script>\n</body>"))
+            f.write(text.replace("</body>", "<script>var FOCUS = %d;" % focus + STEPS + "</script>\n</body>"))
         process = subprocess.Popen(chromium() + ["--user-data-dir=" + os.path.join(work, "profile"),
                                                  "--enable-logging=stderr", "--v=0", "file://" + copy],
                                    stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
@@ -108,6 +117,7 @@ def main():
                                              " ".join("%.2f" % t for t in times[page]), min(times[page]) / base))
     for page in args.pages[1:]:
         print("%s, ms: %s" % (os.path.basename(page), steps(page)))
+        print("%s, ms, focused %d ms before: %s" % (os.path.basename(page), FOCUS_MS, steps(page, FOCUS_MS)))
 
 
 if __name__ == "__main__":

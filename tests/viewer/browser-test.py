@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The viewer's HTML page in a real browser: headless Chromium loads a page with a fragment, runs its script,
-and the test reads the document it leaves (--dump-dom) and the console log.
+and the test reads the document it leaves (--dump-dom) and the console log; for the text box of a long page,
+which searches in workers, what a script added to the page logs, in real time.
 
 usage: browser-test.py VIEWER SAMPLE ACQ_TRACE ACQ_ATTRIBUTES MAKE_LARGE_TRACE NAME_PATTERNS
 NAME_PATTERNS is the table of name rule cases that the viewer's own filter is tested with too.
@@ -15,6 +16,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 
 ERROR_RED = "rgb(255, 48, 48)"
 
@@ -100,6 +102,37 @@ class Browser:
         if 'data-ready="1"' not in result.stdout:
             console.append("the page's script did not run to its end")
         return parser.rows, parser.texts, parser.hidden, console
+
+    def live(self, page, fragment="", timeout=120):
+        """What a page's added script logs as "kivo-results JSON" once it is done, run in real time: the page's
+        search workers do not hold the virtual clock that load() runs on. Gives (results or None, console lines)."""
+        profile = tempfile.mkdtemp(dir=self.work)
+        command = [self.chromium, "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+                   "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                   "--user-data-dir=" + profile, "--enable-logging=stderr", "--v=0", "--window-size=1200,2000",
+                   "file://" + page + fragment]
+        if os.geteuid() == 0:
+            command.insert(1, "--no-sandbox")
+        process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        timer = threading.Timer(timeout, process.kill)
+        timer.start()
+        results, console = None, []
+        try:
+            for line in process.stderr:
+                m = re.search(r"kivo-results (.*)\", source:", line)
+                if m:
+                    results = json.loads(m.group(1))
+                    break
+                if ":CONSOLE" in line:
+                    console.append(line.strip())
+        finally:
+            timer.cancel()
+            process.kill()
+            process.wait()
+            shutil.rmtree(profile, ignore_errors=True)
+        if results is None:
+            console.append("no results within %d s" % timeout)
+        return results, console
 
 
 def main():
@@ -225,6 +258,61 @@ def main():
             "var pre=document.createElement('pre');pre.id='test-results';pre.textContent=JSON.stringify(out);"
             "document.body.appendChild(pre);});return;"))
 
+        # The text box of a long page searches in workers made from the page: the same rows as the page's own
+        # search, which it falls back to where a worker cannot be made or fails. Each case types its texts one
+        # after the other without waiting (only the last one's rows count), then the rows, the count and which
+        # searched are taken; first as the page is drawn.
+        def searches(path, name, cases):
+            script = ("(function(){var box=document.getElementById('f-find'),sort=document.getElementById('f-sort'),"
+                      "errors=document.getElementById('f-errors'),out=[],cases=%s;"
+                      "function rows(){return Array.prototype.map.call(document.querySelectorAll('#list .call'),"
+                      "function(e){return Number(e.dataset.number);});}"
+                      "function record(){out.push({rows:rows(),count:document.getElementById('count').textContent,"
+                      "by:kivoPage.searchedBy()});}"
+                      "function run(k){if(k===cases.length){console.log('kivo-results '+JSON.stringify(out));return;}"
+                      "var c=cases[k];sort.value=c.sort||'';errors.checked=!!c.errors;"
+                      "c.typed.forEach(function(t){box.value=t;box.dispatchEvent(new Event('input'));});"
+                      "kivoPage.settled().then(function(){record();run(k+1);});}"
+                      "kivoPage.ready.then(function(){record();run(0);});})();" % json.dumps(cases).replace("</", "<\\/"))
+            with open(path, encoding="utf-8") as f:
+                text = f.read().replace("</body>", "<script>" + script + "</script>\n</body>")
+            # Where the browser makes no worker, and where the worker's script fails once it runs.
+            fallbacks = {"": "",
+                         "-no-workers": "window.Worker=function(){throw new Error('no workers here');};",
+                         "-broken-workers": "(function(){var Made=window.Worker;window.Worker=function(){return new "
+                                            "Made(URL.createObjectURL(new Blob(['throw new Error(\"broken\")'])));};})();"}
+            copies = {}
+            for suffix, before in fallbacks.items():
+                copies[name + suffix] = os.path.join(work, name + suffix + ".html")
+                with open(copies[name + suffix], "w", encoding="utf-8") as f:
+                    f.write(text.replace("</head>", "<script>" + before + "</script>\n</head>", 1) if before else text)
+            return copies
+
+        # The small session's calls 2,000 times over: call n is the session's call (n - 1) % 9 + 1.
+        with open(acq_trace, encoding="utf-8") as f:
+            long_session = json.load(f)
+        long_session["calls"] = long_session["calls"] * 2000
+        long_trace = os.path.join(work, "acq-long.json")
+        with open(long_trace, "w", encoding="utf-8") as f:
+            json.dump(long_session, f)
+        long_cases = [
+            ({"typed": ["not allowed"]}, 4), ({"typed": ["Rising"]}, 5), ({"typed": ["rack:OK"]}, 6),
+            ({"typed": ["</script>"]}, 8), ({"typed": ["A&B"]}, 8), ({"typed": ["%E0"]}, None),
+            ({"typed": ["Rising"], "errors": True}, None),
+            # Each text replaces the one before while the workers still read their blocks.
+            ({"typed": ["R", "Ri", "rack:O", "rack:OK"]}, 6),
+            # A typed U+0000 is searched for field by field, on the page's thread.
+            ({"typed": ["Rising\u0000"]}, None),
+        ]
+        live_loads = {}
+        live_loads.update((key, (copy, "")) for key, copy in
+                          searches(page("acq-long.html", "--attributes", acq_attributes, long_trace), "acq-long",
+                                   [case for case, _ in long_cases]).items())
+        # The slow read two thirds of the way through a long page, whose buffer's text runs on from one line of
+        # its listing to the next, found from the fragment; then the calls of the driver, the longest first.
+        live_loads.update((key, (copy, "#find=(Mr....%2BPu")) for key, copy in
+                          searches(huge_page, "huge-find", [{"typed": ["acq"], "sort": "duration"}]).items())
+
         # A call without records: its line shows the function's name.
         bare_trace = os.path.join(work, "bare.json")
         with open(bare_trace, "w", encoding="utf-8") as f:
@@ -293,14 +381,14 @@ def main():
             "timed-errors": (timed, "#sort=duration&find=Read"),
             "large": (large, ""),
             "large-call": (large, "#call=1500"),
-            # The text box reads every block of a long page, the sort its columns alone; the slow read two
-            # thirds of the way through, whose buffer's text runs on from one line of its listing to the next.
-            "huge-find": (huge_page, "#find=(Mr....%2BPu"),
+            # The sort reads the columns of a long page alone.
             "huge-sort": (huge_page, "#sort=duration&call=66667"),
         }
         with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
             futures = {key: pool.submit(browser.load, path, fragment) for key, (path, fragment) in loads.items()}
+            live = {key: pool.submit(browser.live, path, fragment) for key, (path, fragment) in live_loads.items()}
             results = {key: future.result() for key, future in futures.items()}
+            live = {key: future.result() for key, future in live.items()}
 
         results["long-name"] = long_result
         for key, (_, _, _, console) in results.items():
@@ -338,14 +426,44 @@ def main():
         check(results["marked"][1].get("title", "").strip() == "acq<b>&amp.json",
               "marked: the title reads %r" % results["marked"][1].get("title"))
 
+        for key, (_, console) in live.items():
+            check(not console, "%s: the console reports: %s" % (key, console))
+
+        def searched(key):
+            return live[key][0] or []
+
+        # The workers' rows are the page's own: the fallbacks give the same, and say that they searched.
+        for name in ("acq-long", "huge-find"):
+            by_workers = searched(name)
+            for fallback in ("-no-workers", "-broken-workers"):
+                alone = searched(name + fallback)
+                check([(r["rows"], r["count"]) for r in alone] == [(r["rows"], r["count"]) for r in by_workers],
+                      "%s%s: the rows differ from the workers' %r, %r" % (name, fallback, alone, by_workers))
+                check([r["by"] for r in alone[1:]] == ["page"] * (len(alone) - 1),
+                      "%s%s: searched by %r" % (name, fallback, [r["by"] for r in alone]))
+        seen = searched("acq-long")
+        check(len(seen) == len(long_cases) + 1 and [r["by"] for r in seen[1:-1]] == ["workers"] * (len(long_cases) - 1)
+              and seen[-1]["by"] == "page", "acq-long: searched by %r" % [r["by"] for r in seen])
+        for (case, call), record in zip(long_cases, seen[1:]):
+            rows = record["rows"]
+            if call is None:
+                check(rows == [] and "0 of 18000 calls shown" in record["count"],
+                      "acq-long: %r finds %s, %r" % (case, short(rows), record["count"]))
+            else:
+                check(rows[:3] == [call, call + 9, call + 18] and all(n % 9 == call % 9 for n in rows) and
+                      "2000 of 18000 calls shown" in record["count"],
+                      "acq-long: %r finds %s, %r" % (case, short(rows), record["count"]))
+        seen = searched("huge-find")
+        check(len(seen) == 2 and seen[0]["rows"] == [66667] and seen[0]["count"] == "1 of 100000 calls shown" and
+              seen[0]["by"] == "workers", "huge-find: %r" % seen[:1])
+        check(len(seen) == 2 and seen[1]["rows"][:1] == [66667] and 1 < len(seen[1]["rows"]) < 150 and
+              seen[1]["by"] == "workers", "huge-find: the driver's calls by duration %r" % seen[1:])
+
         seen = test_results("huge-scroll")
         check(seen is not None and seen["height"] < 30000000 and 100000 in seen["shown"] and seen["open"] > 0,
               "huge-scroll: at the bottom of 100,000 open calls %r" % seen)
         seen = test_results("huge-keys")
         check(seen is not None and 100000 in seen["shown"], "huge-keys: the last call by the keyboard %r" % seen)
-        check(numbers("huge-find") == [66667] and
-              "1 of 100000 calls shown" in results["huge-find"][1].get("count", ""),
-              "huge-find: rows %s, count %r" % (short(numbers("huge-find")), results["huge-find"][1].get("count")))
         rows = numbers("huge-sort")
         check(rows[:1] == [66667] and opened("huge-sort") == [66667] and 1 < len(rows) < 150,
               "huge-sort: rows %s, open %s" % (short(rows), opened("huge-sort")))
@@ -490,7 +608,7 @@ def main():
     for failure in failures:
         print("FAILED:", failure)
     if not failures:
-        print("%d page loads checked" % len(loads))
+        print("%d page loads checked" % (len(loads) + len(live_loads)))
     return 1 if failures else 0
 
 

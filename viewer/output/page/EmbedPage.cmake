@@ -7,15 +7,16 @@ if(NOT NAME)
 endif()
 file(READ "${INPUT}" page)
 # A line "//@include FILE" takes FILE of this folder in its place, each of its lines indented as the marker
-# is: the pieces of script that both pages use are written once.
-string(REGEX MATCHALL "[ ]*//@include [A-Za-z0-9_.-]+" includes "${page}")
+# is (a marker is found with its line's start, so that one FILE may come at two indents): the pieces of
+# script that several pages or scripts use are written once.
+string(REGEX MATCHALL "\n[ ]*//@include [A-Za-z0-9_.-]+" includes "${page}")
 foreach(marker IN LISTS includes)
-    string(REGEX REPLACE "^([ ]*)//@include ([A-Za-z0-9_.-]+)$" "\\1" indent "${marker}")
-    string(REGEX REPLACE "^([ ]*)//@include ([A-Za-z0-9_.-]+)$" "\\2" name "${marker}")
+    string(REGEX REPLACE "^\n([ ]*)//@include ([A-Za-z0-9_.-]+)$" "\\1" indent "${marker}")
+    string(REGEX REPLACE "^\n([ ]*)//@include ([A-Za-z0-9_.-]+)$" "\\2" name "${marker}")
     file(READ "${CMAKE_CURRENT_LIST_DIR}/${name}" piece)
     string(REGEX REPLACE "\n$" "" piece "${piece}")
     string(REPLACE "\n" "\n${indent}" piece "${piece}")
-    string(REPLACE "${marker}" "${indent}${piece}" page "${page}")
+    string(REPLACE "${marker}" "\n${indent}${piece}" page "${page}")
 endforeach()
 get_filename_component(template "${INPUT}" NAME)
 string(FIND "${page}" ")KIVOPAGE\"" clash)
