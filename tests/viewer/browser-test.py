@@ -344,6 +344,34 @@ def main():
         except subprocess.TimeoutExpired:
             long_result = ([], {}, set(), [])
             failures.append("long-name: the page did not finish in 60 s")
+        # A page damaged on its way, one block of calls no longer gzip: its calls say so where they are drawn,
+        # and a search over the others ends and says how many it could not read.
+        with open(large, encoding="utf-8") as f:
+            text = f.read()
+        damaged = os.path.join(work, "damaged.html")
+        with open(damaged, "w", encoding="utf-8") as f:
+            f.write(re.sub(r'(id="kivo-calls-5">)[^<]*', r"\g<1>AAAAAAAA", text))
+        damaged_results = {}
+        for key, fragment in (("damaged", ""), ("damaged-find", "#find=acq")):
+            try:
+                damaged_results[key] = browser.load(damaged, fragment, timeout=60)
+            except subprocess.TimeoutExpired:
+                damaged_results[key] = ([], {}, set(), ["the page did not finish in 60 s"])
+        for key, (rows, texts, _, console) in damaged_results.items():
+            unpacked = [line for line in console if "a block of calls cannot be unpacked" in line]
+            check(unpacked and len(unpacked) == len(console), "%s: the console reports: %s" % (key, console))
+            check("; 32 cannot be read from the page, which is damaged" in texts.get("count", ""),
+                  "%s: count %r" % (key, texts.get("count")))
+        # Block 5 holds calls 32 to 63 (the blocks before it hold 1, 2, 4, 8 and 16).
+        rows = {row["number"]: row["text"] for row in damaged_results["damaged"][0]}
+        check(all(n in rows and "cannot be read from the page" in rows[n] for n in range(32, 64)) and
+              "cannot be read" not in rows.get(31, "cannot be read") and
+              "cannot be read" not in rows.get(64, "cannot be read"),
+              "damaged: rows 31-64 read %s" % [rows.get(n) for n in (31, 32, 63, 64)])
+        found = damaged_results["damaged-find"][1].get("count", "")
+        check(re.match(r"\d+ of 2000 calls shown", found) and int(found.split()[0]) <= 1968,
+              "damaged-find: count %r" % found)
+
         loads = {
             "patterns": (patterns, ""),
             "ampersand": (ampersand, ""),
