@@ -51,6 +51,8 @@ page.ready.then(function () { out.push('ready=' + Math.round(performance.now()))
   .then(function () { console.log('kivo-steps ' + out.join(' ')); });
 })();"""
 
+# How long before the first search the text box is focused, by default: the workers of a long page start
+# their reading then. A person who clicks into the box and types a word takes longer (--focus-ms 700).
 FOCUS_MS = 300
 
 
@@ -104,6 +106,8 @@ def steps(page, focus=0):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--runs", type=int, default=4)
+    parser.add_argument("--focus-ms", type=int, default=FOCUS_MS,
+                        help="the text box focused so long before the first search (default %d)" % FOCUS_MS)
     parser.add_argument("pages", nargs="+")
     args = parser.parse_args()
     times = {page: [] for page in args.pages}
@@ -117,7 +121,7 @@ def main():
                                              " ".join("%.2f" % t for t in times[page]), min(times[page]) / base))
     for page in args.pages[1:]:
         print("%s, ms: %s" % (os.path.basename(page), steps(page)))
-        print("%s, ms, focused %d ms before: %s" % (os.path.basename(page), FOCUS_MS, steps(page, FOCUS_MS)))
+        print("%s, ms, focused %d ms before: %s" % (os.path.basename(page), args.focus_ms, steps(page, args.focus_ms)))
 
 
 if __name__ == "__main__":
