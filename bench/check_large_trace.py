@@ -49,7 +49,7 @@ def check_table(build):
         first = r"\d+ ms <= 100 (pass|fail)"
         line_of(r"%s +%s +%s +\d+ MB <= 64 (pass|fail) +%s$" % (re.escape(name), time_goal % (NUMBER, "4"),
                                                              time_goal % (NUMBER, wall_goal), first))
-    # kivo-view diff of the trace and its changed copy, beside viewing the trace as text with the same jobs.
+    # kivo-view diff of the trace and its changed copy, beside viewing the trace with its pages, the same jobs.
     line_of(r"kivo-view diff at 2000 calls")
     for jobs in large_trace.JOBS:
         line_of(r"2000 +kivo-view diff --jobs %s +%s +%s +\d+ " % (jobs, NUMBER, NUMBER))
@@ -66,13 +66,13 @@ def check_verdicts():
                                     (("html", "1"), within), (("text", "default"), beyond)], floor)
     rows = out.getvalue().splitlines()
     expected = [
-        "kivo-view --format json --jobs default 4.00x <= 4x pass     0.70x <= 0.7x pass   64 MB <= 64 pass   "
+        "kivo-view --format json --jobs default    4.00x <= 4x pass     0.70x <= 0.7x pass   64 MB <= 64 pass   "
         "100 ms <= 100 pass",
-        "kivo-view --format json --jobs 1       4.10x <= 4x fail     0.75x <= 3x pass     65 MB <= 64 fail   "
+        "kivo-view --format json --jobs 1          4.10x <= 4x fail     0.75x <= 3x pass     65 MB <= 64 fail   "
         "101 ms <= 100 fail",
-        "kivo-view --format html --jobs 1       4.00x <= 4x pass     0.70x <= 3x pass     64 MB <= 64 pass   "
+        "kivo-view --format html --jobs 1          4.00x <= 4x pass     0.70x <= 3x pass     64 MB <= 64 pass   "
         "100 ms <= 100 pass",
-        "kivo-view --format text --jobs default 4.10x <= 4x fail     0.75x <= 0.7x fail   65 MB <= 64 fail   "
+        "kivo-view --format text --jobs default    4.10x <= 4x fail     0.75x <= 0.7x fail   65 MB <= 64 fail   "
         "101 ms <= 100 fail",
     ]
     for row in expected:

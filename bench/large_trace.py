@@ -15,7 +15,8 @@ import time
 TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 # What shows that the first call has been written, in each format.
 FIRST_CALL = {"json": b'"number": 1,', "html": b'id="kivo-calls-0">', "text": b"     1 "}
-FORMATS = ("text", "json", "html")
+# The list alone runs no call's pages; "text -V" adds them, the whole work of the host and the plug-in.
+FORMATS = ("text", "text -V", "json", "html")
 JOBS = ("1", "default")
 # The goals, as ratios to the floor where they are times.
 CPU_GOAL = 4.0
@@ -26,8 +27,8 @@ FIRST_GOAL_FORMATS = FORMATS
 # The floor is the fastest of a few parses: most of its time is the kernel's, handing it the memory for the file
 # and its document (4.5 times the file), and that varies with what else the machine does.
 FLOOR_RUNS = 3
-# kivo-view diff of two traces that differ in a few places: its time as a ratio to viewing one of them (the same
-# format and jobs), and its peak memory.
+# kivo-view diff of two traces that differ in a few places: its time as a ratio to viewing one of them with its
+# pages (text -V, the same jobs: the diff compares the pages, so it runs them), and its peak memory.
 DIFF_GOAL = 2.5
 DIFF_PEAK_GOAL_MB = 256
 # The labels of three calls that the changed copy holds otherwise (the generator's kind-4 calls, one in ten).
@@ -101,10 +102,11 @@ def changed_copy_of(trace, calls):
 
 
 def print_diff_goals(calls, pairs):
-    """kivo-view diff against viewing one trace with the same format and jobs."""
+    """kivo-view diff against viewing one trace with its pages and the same jobs."""
     print()
-    print("kivo-view diff at %d calls (two traces that differ in three calls), beside viewing one" % calls)
-    row = "%-38s %-28s %s"
+    print("kivo-view diff at %d calls (two traces that differ in three calls), beside viewing one with its pages "
+          "(text -V)" % calls)
+    row = "%-41s %-28s %s"
     print(row % ("run", "wall / view's wall", "peak"))
     for jobs, run, view in pairs:
         print(row % ("kivo-view diff --jobs %s" % jobs, ratio_goal(ratio(run.wall, view.wall), DIFF_GOAL),
@@ -130,7 +132,7 @@ def ratio_goal(value, goal):
     return "%.2fx <= %gx %s" % (value, goal, verdict(value <= goal))
 
 
-ROW = "%-9s %-38s %8s %8s %8s %9s %10s %10s"
+ROW = "%-9s %-41s %8s %8s %8s %9s %10s %10s"
 
 
 def print_run(calls, name, run, floor):
@@ -143,7 +145,7 @@ def print_goals(calls, runs, floor):
     """One row per viewer run: each figure beside its goal, and pass or fail."""
     print()
     print("goals at %d calls, times as ratios to the floor (%.2f s wall, %.2f s CPU)" % (calls, floor.wall, floor.cpu))
-    row = "%-38s %-20s %-20s %-18s %s"
+    row = "%-41s %-20s %-20s %-18s %s"
     print(row % ("run", "cpu", "wall", "peak", "first call"))
     for (fmt, jobs), run in runs:
         first = "-"
@@ -179,8 +181,8 @@ def main():
         runs = []
         for fmt in FORMATS:
             for jobs in JOBS:
-                command = [viewer, "--format", fmt] + (["--jobs", jobs] if jobs != "default" else []) + [trace]
-                run = measured(command, env, FIRST_CALL[fmt])
+                command = [viewer, "--format"] + fmt.split() + (["--jobs", jobs] if jobs != "default" else []) + [trace]
+                run = measured(command, env, FIRST_CALL[fmt.split()[0]])
                 print_run(calls, "kivo-view --format %s --jobs %s" % (fmt, jobs), run, floor)
                 runs.append(((fmt, jobs), run))
         changed = changed_copy_of(trace, calls)
@@ -189,7 +191,7 @@ def main():
             command = [viewer, "diff"] + (["--jobs", jobs] if jobs != "default" else []) + [trace, changed]
             run = measured(command, env, statuses=(1,))
             print_run(calls, "kivo-view diff --jobs %s" % jobs, run, floor)
-            pairs.append((jobs, run, dict(runs)[("text", jobs)]))
+            pairs.append((jobs, run, dict(runs)[("text -V", jobs)]))
         print_goals(calls, runs, floor)
         print_diff_goals(calls, pairs)
         print()
