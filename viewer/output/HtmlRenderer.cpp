@@ -260,6 +260,8 @@ uint32_t OpenLines(const tCallResult& call) {
 constexpr std::size_t kMaxBlock = 4096;
 // Full blocks compressed at the same time, beside the writing.
 constexpr std::size_t kBlocksInFlight = 4;
+// A block's memory kept for the next: some times what a block of ordinary calls takes (about 1 MB).
+constexpr std::size_t kKeptBlockBytes = 8 * 1024 * 1024;
 
 class HtmlRenderer : public Renderer {
 public:
@@ -442,8 +444,8 @@ private:
                                                   gzip.Add(text);
                                                   return tCompressed{gzip.Finish(), std::move(text)};
                                               })});
-            // The next block fills the memory of one already compressed: a block of fresh memory costs the
-            // writing thread a page fault every few kilobytes it copies.
+            // The next block fills the memory of one already compressed, which the compressing threads would
+            // otherwise give back to heaps of their own while this thread takes new memory for each block.
             block = std::string();
             if (!spareBlocks.empty()) {
                 block = std::move(spareBlocks.back());
@@ -459,6 +461,8 @@ private:
         pending.pop_front();
         tCompressed compressed = next.gzip.get();
         PutBlock(out, next.index, compressed.gzip);
+        // One that a long call made large is let go: it must not hold its memory for the rest of the page.
+        if (compressed.text.capacity() > kKeptBlockBytes) return;
         compressed.text.clear();
         spareBlocks.push_back(std::move(compressed.text));
     }
