@@ -54,3 +54,9 @@ kivo_header_library(TARGET nlohmann_json::nlohmann_json PACKAGE nlohmann_json FO
 kivo_header_library(TARGET RapidJSON::RapidJSON PACKAGE RapidJSON INCLUDE_VARIABLE RAPIDJSON_INCLUDE_DIRS
                     FOLDER rapidjson DEBIAN rapidjson-dev)
 kivo_header_library(TARGET CLI11::CLI11 PACKAGE CLI11 FOLDER CLI DEBIAN libcli11-dev)
+# RapidJSON scans strings and blanks 16 bytes at a time where the build may assume SSE2 (every x86-64
+# target; the i686 build's flags do not). Set for every user of the headers, so that all of them
+# instantiate its parser alike.
+if(TARGET RapidJSON::RapidJSON AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
+    target_compile_definitions(RapidJSON::RapidJSON INTERFACE RAPIDJSON_SSE2)
+endif()

@@ -14,21 +14,6 @@ namespace {
 
 using tUnit = WCHAR;  // a UTF-16 unit: wchar_t on Windows, char16_t in the compatibility layer
 
-// Eight bytes at a time: nearly every text of the host is ASCII, and most are short.
-bool IsAscii(std::string_view text) {
-    constexpr std::uint64_t kTopBits = 0x8080808080808080u;
-    const char* in = text.data();
-    const char* const end = in + text.size();
-    std::uint64_t any = 0;
-    for (; end - in >= 8; in += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, in, sizeof word);
-        any |= word;
-    }
-    for (; in != end; ++in) any |= static_cast<unsigned char>(*in);
-    return (any & kTopBits) == 0;
-}
-
 // UTF-8 to UTF-16; a byte that is part of no well-formed sequence becomes U+FFFD, which no ANSI code page
 // holds.
 std::vector<tUnit> Utf16(std::string_view utf8) {

@@ -3,10 +3,28 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
 namespace kivo::viewer {
+
+// No byte above 0x7F: the text is well-formed UTF-8, and the same in every ANSI code page. Eight bytes at a
+// time: nearly every text of a trace and of the host is ASCII.
+inline bool IsAscii(std::string_view text) {
+    constexpr std::uint64_t kTopBits = 0x8080808080808080u;
+    const char* in = text.data();
+    const char* const end = in + text.size();
+    std::uint64_t any = 0;
+    for (; end - in >= 8; in += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, in, sizeof word);
+        any |= word;
+    }
+    for (; in != end; ++in) any |= static_cast<unsigned char>(*in);
+    return (any & kTopBits) == 0;
+}
 
 // What NextCodePoint answers at a byte that starts no well-formed sequence.
 constexpr char32_t kNoCharacter = 0xFFFFFFFF;

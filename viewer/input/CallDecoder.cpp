@@ -9,6 +9,7 @@
 #include <rapidjson/document.h>
 #include <rapidjson/error/error.h>
 
+#include "viewer/Utf8Sequence.h"
 #include "viewer/input/ClockTime.h"
 
 namespace kivo::viewer {
@@ -23,6 +24,9 @@ using tValue = tDocument::ValueType;
 // JSON as the standard has it: no comments, no NaN, no trailing commas (none of these flags is given), every
 // text UTF-8; parsed without recursion, so that deep nesting cannot exhaust the stack.
 constexpr unsigned kParseFlags = rapidjson::kParseValidateEncodingFlag | rapidjson::kParseIterativeFlag;
+// The same for a text with no byte above 0x7F, which is UTF-8 whatever it holds: the check of UTF-8 costs
+// the parser a test of every byte of every string, and keeps it from scanning strings many bytes at a time.
+constexpr unsigned kAsciiParseFlags = rapidjson::kParseIterativeFlag;
 
 // What a worker keeps between calls: the document's first block of memory, and its stacks'. A call that
 // needs more takes more blocks for itself, and they go when the next call is parsed.
@@ -72,17 +76,21 @@ void Parse(tDocument& document, std::string_view json, tPlace start) {
     if (document.HasParseError()) FailParse(document, json, start);
 }
 
-// The bytes after a copy parsed in place: as many as a UTF-8 character has after its first, so that the
-// check of a character cut short at the end reads no further than the copy, and reads the end there, as a
-// parse bounded by the length does.
-constexpr std::size_t kEndBytes = 4;
+// The bytes after a copy parsed in place. The check of a character cut short at the end reads up to three
+// bytes on, and must read the end there, as a parse bounded by the length does; the scans of 16 bytes at a
+// time read the aligned block that holds the end, up to 15 bytes on.
+constexpr std::size_t kEndBytes = 16;
 
 // Parses a copy of json in place into document: the document's texts stay in the copy, where the parse
 // would copy them out of the text a character at a time.
 void ParseCopy(tDocument& document, std::string& copy, std::string_view json, tPlace start) {
     copy.assign(json);
     copy.append(kEndBytes, '\0');
-    document.ParseInsitu<kParseFlags>(&copy[0]);
+    if (IsAscii(json)) {
+        document.ParseInsitu<kAsciiParseFlags>(&copy[0]);
+    } else {
+        document.ParseInsitu<kParseFlags>(&copy[0]);
+    }
     if (document.HasParseError()) FailParse(document, json, start);
 }
 
