@@ -621,6 +621,58 @@ TEST(TraceReader, DecodingReusesTheCallWithNothingLeft) {
     EXPECT_TRUE(call.buffers.empty());
 }
 
+// Most calls' texts are short and ASCII, and are parsed in cheaper ways than the others: a long text, or
+// one with other bytes, must read alike, faults and their places included. Blanks after a call's value make
+// its text long without moving a fault.
+TEST(TraceReader, ShortAndLongCallsReadAlike) {
+    const std::string nested = std::string(1500, '[') + std::string(1500, ']');
+    const std::string calls[] = {
+        R"({"name":"a","input":{"category":NaN}})",
+        "{\"name\":\"\xff\"}",
+        "{\"name\":\"\xC3\xA9\xC3\"}",
+        "{\"name\":\"a\tb\"}",
+        R"({"name":"a\u00"})",
+        R"({"name":"a\ud800"})",
+        R"({"name":"a",})",
+        R"({"name":"a" "input":{}})",
+        R"({"name" "a"})",
+        R"({"name":"a","input":{"category":1e400}})",
+        R"({"name":[1,2})",
+        "{\"name\":" + nested + "}",
+        "{\"name\":\"\xC3\xA9" + nested.substr(0, 10) + "\"}",
+        "{\"name\":\"caf\xC3\xA9\",\"input\":{\"interfaceName\":\"\xE6\xB8\xAC\"}}",
+    };
+    for (const std::string& call : calls) {
+        SCOPED_TRACE(call);
+        std::string shortForm, longForm;
+        std::string shortName, longName;
+        const std::string padded = call + std::string(3000, ' ');
+        try {
+            shortName = kivo::viewer::DecodeCall(kivo::viewer::tCallView(0, call, 3, 5)).name;
+        } catch (const TraceError& error) {
+            shortForm = error.what();
+        }
+        try {
+            longName = kivo::viewer::DecodeCall(kivo::viewer::tCallView(0, padded, 3, 5)).name;
+        } catch (const TraceError& error) {
+            longForm = error.what();
+        }
+        EXPECT_EQ(shortForm, longForm);
+        EXPECT_EQ(shortName, longName);
+    }
+    // Both forms of a valid call with text beyond ASCII.
+    EXPECT_EQ(kivo::viewer::DecodeCall(kivo::viewer::tCallView(0, "{\"name\":\"caf\xC3\xA9\"}", 1, 1)).name,
+              "caf\xC3\xA9");
+}
+
+// However deep a call nests, reading it takes no more stack than a shallow one.
+TEST(TraceReader, DeepNestingIsAFaultNotACrash) {
+    const std::size_t depth = 2000000;
+    const std::string trace =
+        R"({"calls":[{"name":)" + std::string(depth, '[') + std::string(depth, ']') + "}]}";
+    EXPECT_EQ(FaultOf(trace), "call 1: calls[0].name: expected a text");
+}
+
 // When and where each call ran, and when the session began: kept as given, absent when not given, and a
 // call reused for the next one keeps none of them.
 TEST(TraceReader, TimesThreadsAndTheSessionStartAreKept) {

@@ -24,9 +24,16 @@ using tValue = tDocument::ValueType;
 // JSON as the standard has it: no comments, no NaN, no trailing commas (none of these flags is given), every
 // text UTF-8; parsed without recursion, so that deep nesting cannot exhaust the stack.
 constexpr unsigned kParseFlags = rapidjson::kParseValidateEncodingFlag | rapidjson::kParseIterativeFlag;
-// The same for a text with no byte above 0x7F, which is UTF-8 whatever it holds: the check of UTF-8 costs
-// the parser a test of every byte of every string, and keeps it from scanning strings many bytes at a time.
-constexpr unsigned kAsciiParseFlags = rapidjson::kParseIterativeFlag;
+
+// A cheaper form of the same parse, with the same faults at the same places, for the texts that nearly every
+// call has:
+// - A text with no byte above 0x7F is UTF-8 whatever it holds. The check of UTF-8 costs the parser a test of
+//   every byte of every string, and keeps it from scanning strings many bytes at a time.
+// - A text of n bytes nests at most n deep. One this short is parsed by recursion, on some 50 bytes of stack
+//   a level natively (100 KB at most; four times that with the address sanitizer), far below the least
+//   stack a thread of the viewer has.
+constexpr std::size_t kRecursionBytes = 2048;
+constexpr unsigned kShortAsciiParseFlags = 0;
 
 // What a worker keeps between calls: the document's first block of memory, and its stacks'. A call that
 // needs more takes more blocks for itself, and they go when the next call is parsed.
@@ -86,8 +93,8 @@ constexpr std::size_t kEndBytes = 16;
 void ParseCopy(tDocument& document, std::string& copy, std::string_view json, tPlace start) {
     copy.assign(json);
     copy.append(kEndBytes, '\0');
-    if (IsAscii(json)) {
-        document.ParseInsitu<kAsciiParseFlags>(&copy[0]);
+    if (json.size() <= kRecursionBytes && IsAscii(json)) {
+        document.ParseInsitu<kShortAsciiParseFlags>(&copy[0]);
     } else {
         document.ParseInsitu<kParseFlags>(&copy[0]);
     }
