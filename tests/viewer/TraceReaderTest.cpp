@@ -625,7 +625,8 @@ TEST(TraceReader, DecodingReusesTheCallWithNothingLeft) {
 // one with other bytes, must read alike, faults and their places included. Blanks after a call's value make
 // its text long without moving a fault.
 TEST(TraceReader, ShortAndLongCallsReadAlike) {
-    const std::string nested = std::string(1500, '[') + std::string(1500, ']');
+    // 2,047 bytes: as deep as a text that short can be closed.
+    const std::string nested = std::string(1019, '[') + std::string(1019, ']');
     const std::string calls[] = {
         R"({"name":"a","input":{"category":NaN}})",
         "{\"name\":\"\xff\"}",
@@ -660,6 +661,10 @@ TEST(TraceReader, ShortAndLongCallsReadAlike) {
         EXPECT_EQ(shortForm, longForm);
         EXPECT_EQ(shortName, longName);
     }
+    // The deepest text of the short form, which ends inside its brackets.
+    const std::string deepest = "{\"name\":" + std::string(2040, '[');
+    ASSERT_EQ(deepest.size(), 2048u);
+    EXPECT_THROW(kivo::viewer::DecodeCall(kivo::viewer::tCallView(0, deepest, 1, 1)), TraceError);
     // Both forms of a valid call with text beyond ASCII.
     EXPECT_EQ(kivo::viewer::DecodeCall(kivo::viewer::tCallView(0, "{\"name\":\"caf\xC3\xA9\"}", 1, 1)).name,
               "caf\xC3\xA9");

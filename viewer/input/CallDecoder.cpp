@@ -30,8 +30,8 @@ constexpr unsigned kParseFlags = rapidjson::kParseValidateEncodingFlag | rapidjs
 // - A text with no byte above 0x7F is UTF-8 whatever it holds. The check of UTF-8 costs the parser a test of
 //   every byte of every string, and keeps it from scanning strings many bytes at a time.
 // - A text of n bytes nests at most n deep. One this short is parsed by recursion, on some 50 bytes of stack
-//   a level natively (100 KB at most; four times that with the address sanitizer), far below the least
-//   stack a thread of the viewer has.
+//   a level natively (about 128 KB at most, some 512 KB with the address sanitizer), well within the
+//   megabyte or more that every thread of the viewer has.
 constexpr std::size_t kRecursionBytes = 2048;
 constexpr unsigned kShortAsciiParseFlags = 0;
 
