@@ -75,7 +75,8 @@ struct tParser {
               "a qostdbu to load first, or system (default: the sample one beside this program)")
             ->type_name("PATH");
         Value("--jobs", jobs, "threads that run the plug-in's work on calls of their own, 1 to 1024 (default: "
-              "one per core); the output keeps the trace's order")->type_name("N");
+              "one per core, less a tenth of the cores for the reader and the writer); the output keeps "
+              "the trace's order")->type_name("N");
         Value("--output", options.output,
               "write to FILE what standard output would take; a run that fails before its first call leaves "
               "FILE as it was")

@@ -17,7 +17,7 @@ struct tOptions {
     std::string output;      // the file that takes what standard output would ("": standard output)
     bool diff = false;       // kivo-view diff GOOD BAD: trace is the good run, otherTrace the bad one
     std::string otherTrace;
-    unsigned jobs = 0;       // threads for the plug-in's work; 0: one per core
+    unsigned jobs = 0;       // threads for the plug-in's work; 0: DefaultJobs()
     bool summary = false;    // the counts per function and status instead of the calls
     std::string sort;        // the summary's order ("": its default)
     bool details = false;    // the text shows each call's pages after its line

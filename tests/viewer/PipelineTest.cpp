@@ -179,7 +179,7 @@ TEST(Pipeline, WritesInTraceOrderUpToTheFirstFault) {
             EXPECT_LT(outcome.added, test.calls) << "the reader went on after the fault";
         }
         // Memory: no more calls wait than a few batches for each core.
-        const std::size_t cores = std::min<std::size_t>(test.jobs, kivo::viewer::DefaultJobs());
+        const std::size_t cores = std::min<std::size_t>(test.jobs, kivo::viewer::Cores());
         EXPECT_LE(outcome.mostUnwritten, (2 * cores + 4) * Pipeline::kBatchCalls);
     }
 }

@@ -81,22 +81,31 @@ void GiveBack(std::vector<tBatchTexts>& spare, tBatchTexts& texts) {
 // share them.
 void ShareHeapsBeyondTheCores() {
 #if defined(__GLIBC__)
-    mallopt(M_ARENA_MAX, static_cast<int>(DefaultJobs()));
+    mallopt(M_ARENA_MAX, static_cast<int>(Cores()));
 #endif
 }
 
 }  // namespace
 
-unsigned DefaultJobs() {
+unsigned Cores() {
     const unsigned cores = std::thread::hardware_concurrency();
     return cores == 0 ? 1 : cores;
+}
+
+unsigned DefaultJobs() {
+    // Beside the workers, the reader (which cuts the calls out of the trace) and the writer are each busy
+    // for a twentieth to a tenth of the workers' time. On a few cores they fit in between; on many they
+    // need cores of their own, or the workers take those cores, keep them waiting, and then wait for them.
+    // They are left a tenth of the cores, rounded: 13 workers on 15 cores, 7 on 8, and every core up to 4.
+    const unsigned cores = Cores();
+    return cores - (cores + 5) / 10;
 }
 
 Pipeline::Pipeline(tPipelineStages stages, unsigned jobs)
     : stages(std::move(stages)), jobs(jobs == 0 ? 1 : jobs),
       // Two batches for each core, one being worked on and one waiting, keep every core busy; more only
       // hold the calls' memory. Two more for the writer and the reader of a single job.
-      window(2 * static_cast<std::size_t>(std::min(this->jobs, DefaultJobs())) + 2) {
+      window(2 * static_cast<std::size_t>(std::min(this->jobs, Cores())) + 2) {
     // The open batch and those queued, at most.
     spareTexts.reserve(window + 1);
     spareCalls.reserve(window + 1);

@@ -21,7 +21,10 @@
 
 namespace kivo::viewer {
 
-// The threads that --jobs means by default: one per core.
+// The cores (hardware threads) of this machine, at least 1.
+unsigned Cores();
+// The threads that --jobs means by default: one per core, less those that the reader and the writer keep
+// busy.
 unsigned DefaultJobs();
 
 // One call's text, checked, into the call given.
