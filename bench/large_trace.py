@@ -170,7 +170,7 @@ def main():
     if not os.path.exists(floor_program):
         sys.exit("%s is not built: it needs simdjson (libsimdjson-dev, scripts/install-deps.sh)" % floor_program)
     env = dict(os.environ, LD_LIBRARY_PATH=os.path.join(bin_dir, "qostdbu", "sample"), LC_ALL="C")
-    print("%d cores (os.cpu_count); --jobs default = %d" % (os.cpu_count(), os.cpu_count()))
+    print("%d cores (os.cpu_count); --jobs default: the viewer's own, without --jobs" % os.cpu_count())
     print(ROW % ("calls", "run", "wall s", "cpu s", "peak MB", "first ms", "wall/floor", "cpu/floor"))
     for calls in sizes:
         trace = trace_of(build, calls)
