@@ -293,9 +293,10 @@ int DiffTraces(const tOptions& request) {
         const DatabasePreload database(request.database);
         const Plugin plugin(request.plugin);
         const tPluginEntries& entries = plugin.Entries();
-        const unsigned jobs = request.jobs == 0 ? DefaultJobs() : request.jobs;
         // With more than one job the two runs are read side by side, each with half of the jobs: each reader
-        // is one thread, and the plug-in's work of a run takes fewer threads than the cores.
+        // is one thread, and the plug-in's work of a run takes fewer threads than the cores. So by default
+        // the two take the cores between them, where viewing one run leaves some to its reader and writer.
+        const unsigned jobs = request.jobs == 0 ? Cores() : request.jobs;
         const bool sideBySide = jobs > 1;
         MakeFirstCall(entries);
         StatusTables tables(sideBySide);
