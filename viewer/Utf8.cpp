@@ -2,8 +2,7 @@
 // the compatibility layer's), which take the code page from GetACP() in both directions.
 #include "viewer/Utf8.h"
 
-#include <cstdint>
-#include <cstring>
+#include <cstddef>
 #include <vector>
 
 #include "compat/Win32Api.h"
