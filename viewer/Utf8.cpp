@@ -78,9 +78,14 @@ std::string AnsiToUtf8(std::string_view ansi) {
     return Utf8(wide);
 }
 
-void AnsiToUtf8InPlace(std::string& text) {
-    if (IsAscii(text) || GetACP() == 65001) return;
-    text = AnsiToUtf8(text);
+void AssignAnsiAsUtf8(std::string& into, std::string_view ansi) {
+    // The source is checked, not the copy: reading back bytes just written, eight at a time, waits on the
+    // stores that wrote them.
+    if (IsAscii(ansi) || GetACP() == 65001) {
+        into.assign(ansi);
+    } else {
+        into = AnsiToUtf8(ansi);
+    }
 }
 
 }  // namespace kivo::viewer

@@ -11,8 +11,9 @@ namespace kivo::viewer {
 // The UTF-8 form of a text in the system ANSI code page: GetACP()'s, on Windows and in the compatibility
 // layer alike (1252, or 932 for a Japanese locale).
 std::string AnsiToUtf8(std::string_view ansi);
-// The same conversion of a text held already: a text that is the same in UTF-8 (ASCII) stays as it is.
-void AnsiToUtf8InPlace(std::string& text);
+// The same conversion into a text held already: an ASCII text, the same in UTF-8, is copied into the buffer
+// that `into` has.
+void AssignAnsiAsUtf8(std::string& into, std::string_view ansi);
 
 // The system ANSI code page form of a UTF-8 text: a character that the code page lacks becomes '?', and
 // so does each byte that is not part of a well-formed UTF-8 sequence.

@@ -83,8 +83,8 @@ TEST(SystemCodePage, BothDirectionsFollowIt) {
 }
 
 // Texts are looked at eight bytes at a time: a byte above 127 counts in the first word, a later one and the
-// bytes after the last whole word alike, and an ASCII text is left where it is.
-TEST(AnsiToUtf8, InPlaceConvertsWhereverTheByteAboveAsciiIs) {
+// bytes after the last whole word alike, and an ASCII text goes into the buffer that is there.
+TEST(AnsiToUtf8, AssignConvertsWhereverTheByteAboveAsciiIs) {
     // 0xB1 is the plus-minus sign in 1252 and a half-width katakana in 932.
     const std::string plusMinus = GetACP() == 932 ? "\xEF\xBD\xB1" : "\xC2\xB1";
     struct tCase {
@@ -99,16 +99,16 @@ TEST(AnsiToUtf8, InPlaceConvertsWhereverTheByteAboveAsciiIs) {
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.what);
-        std::string text = c.ansi;
-        kivo::viewer::AnsiToUtf8InPlace(text);
+        std::string text = "what the call before held";
+        kivo::viewer::AssignAnsiAsUtf8(text, c.ansi);
         EXPECT_EQ(text, c.utf8);
         EXPECT_EQ(AnsiToUtf8(c.ansi), c.utf8);
     }
-    std::string ascii = "rack0/in0 at the inlet, 24 characters or more";
+    std::string ascii(64, 'x');
     const char* const where = ascii.data();
-    kivo::viewer::AnsiToUtf8InPlace(ascii);
+    kivo::viewer::AssignAnsiAsUtf8(ascii, "rack0/in0 at the inlet, 24 characters or more");
     EXPECT_EQ(ascii, "rack0/in0 at the inlet, 24 characters or more");
-    EXPECT_EQ(ascii.data(), where) << "an ASCII text is not copied";
+    EXPECT_EQ(ascii.data(), where) << "an ASCII text goes into the buffer the text has";
 }
 
 // A console is written whole characters at a time: a sequence that a block of the output cuts short waits

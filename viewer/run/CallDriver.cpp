@@ -48,10 +48,7 @@ void Fill(IQoKivoLoggerImpl& record, const tTraceRecord& trace) {
 }
 
 // The results' texts are written over those of the call run before, into the buffers they have.
-void Assign(std::string& into, std::string_view ansi) {
-    into.assign(ansi);
-    AnsiToUtf8InPlace(into);
-}
+void Assign(std::string& into, std::string_view ansi) { AssignAnsiAsUtf8(into, ansi); }
 
 void Assign(std::vector<std::string>& into, const std::vector<std::string>& ansi) {
     into.resize(ansi.size());
