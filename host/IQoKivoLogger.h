@@ -60,6 +60,8 @@ public:
     // record answer a null name for the entry.
     int32_t AddParam(int32_t type, const char* name, const void* data, uint32_t size);
     void ReserveParams(std::size_t count);  // room for count entries, so that adding them moves none
+    // Empty again, as a new record is: a host that captures call after call keeps the memory of the entries.
+    void Clear();
     int32_t AddInt(int32_t type, const char* name, int32_t value, uint32_t size = 4);  // the low size bytes
     int32_t AddUInt32(int32_t type, const char* name, uint32_t value);
     int32_t AddUInt32Array(int32_t type, const char* name, const std::vector<uint32_t>& values);
@@ -111,7 +113,8 @@ private:
     const tEntry* Find(int32_t index) const;
     tEntry* Find(int32_t index);
 
-    std::vector<tEntry> entries;
+    std::vector<tEntry> entries;  // the first `used` are the record's, the rest wait to be filled again
+    std::size_t used = 0;
     int32_t category = 0;
     int32_t interfaceKind = 0;
     std::optional<std::string> interfaceName{std::string()};

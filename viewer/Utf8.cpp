@@ -82,7 +82,10 @@ void AssignAnsiAsUtf8(std::string& into, std::string_view ansi) {
     // The source is checked, not the copy: reading back bytes just written, eight at a time, waits on the
     // stores that wrote them.
     if (IsAscii(ansi) || GetACP() == 65001) {
-        into.assign(ansi);
+        // Appending to the emptied text costs half of what assign does, which allows for the source
+        // overlapping it; the caller's source is never the text itself.
+        into.clear();
+        into.append(ansi);
     } else {
         into = AnsiToUtf8(ansi);
     }

@@ -11,8 +11,8 @@ namespace kivo::viewer {
 // The UTF-8 form of a text in the system ANSI code page: GetACP()'s, on Windows and in the compatibility
 // layer alike (1252, or 932 for a Japanese locale).
 std::string AnsiToUtf8(std::string_view ansi);
-// The same conversion into a text held already: an ASCII text, the same in UTF-8, is copied into the buffer
-// that `into` has.
+// The same conversion into a text held already (not ansi's own): an ASCII text, the same in UTF-8, is copied
+// into the buffer that `into` has.
 void AssignAnsiAsUtf8(std::string& into, std::string_view ansi);
 
 // The system ANSI code page form of a UTF-8 text: a character that the code page lacks becomes '?', and

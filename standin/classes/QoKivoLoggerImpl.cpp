@@ -27,41 +27,64 @@ IQoKivoLoggerImpl::~IQoKivoLoggerImpl() = default;
 
 // Every read of an entry goes through Find: defined inline, it is no call of its own.
 inline const IQoKivoLoggerImpl::tEntry* IQoKivoLoggerImpl::Find(int32_t index) const {
-    if (index < 0 || static_cast<std::size_t>(index) >= entries.size()) return nullptr;
+    if (index < 0 || static_cast<std::size_t>(index) >= used) return nullptr;
     return &entries[static_cast<std::size_t>(index)];
 }
 
 inline IQoKivoLoggerImpl::tEntry* IQoKivoLoggerImpl::Find(int32_t index) {
-    if (index < 0 || static_cast<std::size_t>(index) >= entries.size()) return nullptr;
+    if (index < 0 || static_cast<std::size_t>(index) >= used) return nullptr;
     return &entries[static_cast<std::size_t>(index)];
 }
 
+// An entry filled before is written over whole, into the memory it has. Running out of memory adds no
+// entry: the one being filled stays among those that wait.
 int32_t IQoKivoLoggerImpl::AddParam(int32_t type, const char* name, const void* data, uint32_t size) {
-    tEntry& entry = entries.emplace_back();
-    try {
-        entry.type = type;
-        if (name != nullptr) entry.name.emplace(name);
-        if (data != nullptr && size > 0) {
-            const auto* bytes = static_cast<const unsigned char*>(data);
-            entry.data.assign(bytes, bytes + size);
-        } else {
-            entry.data.assign(size, 0);
-        }
-    } catch (...) {
-        entries.pop_back();  // running out of memory adds no entry
-        throw;
+    if (used == entries.size()) entries.emplace_back();
+    tEntry& entry = entries[used];
+    entry.type = type;
+    if (name == nullptr) {
+        entry.name.reset();
+    } else if (entry.name) {
+        entry.name->assign(name);
+    } else {
+        entry.name.emplace(name);
     }
-    return static_cast<int32_t>(entries.size() - 1);
+    if (data != nullptr && size > 0) {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        entry.data.assign(bytes, bytes + size);
+    } else {
+        entry.data.assign(size, 0);
+    }
+    entry.truncated = false;
+    entry.dataFormat = 0;
+    entry.ignored = false;
+    return static_cast<int32_t>(used++);
 }
 
 void IQoKivoLoggerImpl::ReserveParams(std::size_t count) { entries.reserve(count); }
+
+void IQoKivoLoggerImpl::Clear() {
+    used = 0;
+    category = 0;
+    interfaceKind = 0;
+    if (interfaceName) {
+        interfaceName->clear();
+    } else {
+        interfaceName.emplace();
+    }
+    returnValueIndex = -1;
+    errorStatus = false;
+    hasProcThread = false;
+    processId = 0;
+    threadId = 0;
+}
 
 int32_t IQoKivoLoggerImpl::AddInt(int32_t type, const char* name, int32_t value, uint32_t size) {
     unsigned char bytes[4] = {0, 0, 0, 0};
     const uint32_t bits = static_cast<uint32_t>(value);
     for (int i = 0; i < 4; ++i) bytes[i] = static_cast<unsigned char>(bits >> (8 * i));
     const int32_t index = AddParam(type, name, nullptr, size);
-    if (size > 0) std::memcpy(entries.back().data.data(), bytes, size < 4 ? size : 4);
+    if (size > 0) std::memcpy(entries[static_cast<std::size_t>(index)].data.data(), bytes, size < 4 ? size : 4);
     return index;
 }
 
@@ -71,7 +94,7 @@ int32_t IQoKivoLoggerImpl::AddUInt32(int32_t type, const char* name, uint32_t va
 
 int32_t IQoKivoLoggerImpl::AddUInt32Array(int32_t type, const char* name, const std::vector<uint32_t>& values) {
     const int32_t index = AddParam(type, name, nullptr, static_cast<uint32_t>(values.size() * 4));
-    std::vector<unsigned char>& data = entries.back().data;
+    std::vector<unsigned char>& data = entries[static_cast<std::size_t>(index)].data;
     for (std::size_t i = 0; i < values.size(); ++i)
         for (std::size_t b = 0; b < 4; ++b) data[4 * i + b] = static_cast<unsigned char>(values[i] >> (8 * b));
     return index;
@@ -176,7 +199,7 @@ int32_t IQoKivoLoggerImpl::GetReturnValueIndex() const { return returnValueIndex
 int32_t IQoKivoLoggerImpl::GetCategory() const { return category; }
 int32_t IQoKivoLoggerImpl::GetInterfaceKind() const { return interfaceKind; }
 const char* IQoKivoLoggerImpl::GetInterfaceName() const { return interfaceName ? interfaceName->c_str() : nullptr; }
-int32_t IQoKivoLoggerImpl::GetParamCount() const { return static_cast<int32_t>(entries.size()); }
+int32_t IQoKivoLoggerImpl::GetParamCount() const { return static_cast<int32_t>(used); }
 
 void IQoKivoLoggerImpl::GetParamArray(int32_t index, const void*& elements, uint32_t elementSize,
                                       uint32_t size) const {

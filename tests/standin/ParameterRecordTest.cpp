@@ -170,3 +170,71 @@ TEST(ParameterRecord, RecordPropertiesAndEntryMarks) {
     EXPECT_FALSE(record.IsParamIgnored(5));
     EXPECT_EQ(record.GetParamCount(), 1);
 }
+
+// A host that captures call after call empties its record and fills it again: nothing of the call before
+// may show through, neither an entry beyond the new ones nor a mark, name or property of an entry filled over.
+TEST_F(ParameterRecordTest, ClearedRecordReadsAsANewOneWhenFilledAgain) {
+    record.SetCategory(5);
+    record.SetInterfaceKind(2);
+    record.SetInterfaceName("C binding");
+    record.SetReturnValueIndex(2);
+    record.SetErrorStatus(true);
+    record.SetProcThread(3316, 4121);
+    for (int32_t index = 0; index < 3; ++index) {
+        record.SetParamTruncated(index, true);
+        record.SetParamDataFormat(index, 3);
+        record.SetParamIgnored(index, true);
+    }
+
+    record.Clear();
+    EXPECT_EQ(reader.GetParamCount(), 0);
+    record.AddParam(41, nullptr, "rack0", 5);  // over the named two-byte entry
+    record.AddInt(23, "n", 7, 1);              // over the unnamed empty one
+
+    const IQoKivoLoggerImpl fresh;
+    EXPECT_EQ(reader.GetParamCount(), 2);
+    EXPECT_EQ(reader.GetCategory(), fresh.GetCategory());
+    EXPECT_EQ(reader.GetInterfaceKind(), fresh.GetInterfaceKind());
+    ASSERT_NE(reader.GetInterfaceName(), nullptr);
+    EXPECT_STREQ(reader.GetInterfaceName(), "");
+    EXPECT_EQ(reader.GetReturnValueIndex(), -1);
+    EXPECT_FALSE(reader.HasErrorStatus());
+    uint32_t process = 0, thread = 0;
+    EXPECT_FALSE(record.GetProcThread(process, thread));
+    const struct {
+        int32_t index;
+        int32_t type;
+        const char* name;
+        uint32_t size;
+        const char* bytes;
+    } cases[] = {{0, 41, nullptr, 5, "rack0"}, {1, 23, "n", 1, "\x07"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.index);
+        int32_t type = 0, dataFormat = 99;
+        const char* name = "x";
+        uint32_t size = 0;
+        bool truncated = true;
+        const void* data = nullptr;
+        reader.GetParamType(c.index, type);
+        reader.GetParamName(c.index, name);
+        reader.GetParamSize(c.index, size);
+        reader.GetParamData(c.index, data, size);
+        reader.GetParamTruncated(c.index, truncated);
+        reader.GetParamDataFormat(c.index, dataFormat);
+        EXPECT_EQ(type, c.type);
+        if (c.name == nullptr) {
+            EXPECT_EQ(name, nullptr);
+        } else {
+            EXPECT_STREQ(name, c.name);
+        }
+        ASSERT_EQ(size, c.size);
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(std::memcmp(data, c.bytes, size), 0);
+        EXPECT_FALSE(truncated);
+        EXPECT_EQ(dataFormat, 0);
+        EXPECT_FALSE(reader.IsParamIgnored(c.index));
+    }
+    int32_t type = 99;
+    reader.GetParamType(2, type);
+    EXPECT_EQ(type, 0) << "the third entry of the call before is gone";
+}

@@ -2,6 +2,7 @@
 // description, status and colour, and its property pages through the page exports.
 #include "viewer/run/CallDriver.h"
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,9 +24,11 @@ using nQoKivoLog210::IQoKivoCall;
 using nQoKivoLog210::IQoKivoListCtrl;
 using nQoKivoLog210::IQoKivoLoggerImpl;
 
-bool EndsWith(const std::string& text, const char* tail) {
-    const std::string_view end(tail);
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+// The host's page paths are constants: their lengths are known here, and each page is compared with them.
+template <std::size_t N>
+bool EndsWith(const std::string& text, const char (&tail)[N]) {
+    constexpr std::size_t length = N - 1;
+    return text.size() >= length && std::memcmp(text.data() + text.size() - length, tail, length) == 0;
 }
 
 // The trace's texts are UTF-8; the names the host holds are in the system ANSI code page. An entry's data
@@ -136,6 +139,20 @@ void RunPages(const tPluginEntries& entries, IQoKivoCall* call, tCallResult& res
     result.buffers.resize(buffers);
 }
 
+// The host's records of the call being run, kept on each thread from one call to the next as a capturing
+// host keeps them, so that their entries' memory serves call after call.
+struct tRecords {
+    IQoKivoLoggerImpl input;
+    IQoKivoLoggerImpl output;
+};
+
+tRecords& ThreadRecords() {
+    thread_local tRecords records;
+    records.input.Clear();
+    records.output.Clear();
+    return records;
+}
+
 struct tCallDeleter {
     void operator()(IQoKivoCall* call) const { delete call; }
 };
@@ -149,8 +166,9 @@ void MakeFirstCall(const tPluginEntries& entries) {
 void RunCall(const tPluginEntries& entries, const tTraceCall& traced, int number, tCallResult& result,
              const tTraceSession& session, tShown shown) {
     // The records belong to the host and outlive the call that reads them.
-    IQoKivoLoggerImpl input;
-    IQoKivoLoggerImpl output;
+    tRecords& records = ThreadRecords();
+    IQoKivoLoggerImpl& input = records.input;
+    IQoKivoLoggerImpl& output = records.output;
     std::unique_ptr<IQoKivoCall, tCallDeleter> call(entries.newCall());
     if (!call) throw PluginError("the plug-in made no call object for call " + std::to_string(number));
     auto* host = dynamic_cast<CVISACall*>(call.get());
