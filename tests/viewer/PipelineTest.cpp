@@ -25,6 +25,7 @@ using kivo::viewer::tCallResult;
 using kivo::viewer::tCallText;
 using kivo::viewer::tCallView;
 using kivo::viewer::tDecoder;
+using kivo::viewer::tRunner;
 using kivo::viewer::tPipelineStages;
 using kivo::viewer::tRenderedCall;
 using kivo::viewer::tTraceCall;
@@ -103,9 +104,11 @@ tOutcome Run(const tCase& test) {
         });
     };
     // The call's own text, from its slot in a batch that may have held other calls before.
-    stages.run = [](const tTraceCall& call, int number, tCallResult& into) {
-        into.number = number;
-        into.name = call.name;
+    stages.makeRunner = [] {
+        return tRunner([](const tTraceCall& call, int number, tCallResult& into) {
+            into.number = number;
+            into.name = call.name;
+        });
     };
     stages.render = [&](const tCallResult& call, tRenderedCall& into) {
         if (static_cast<std::size_t>(call.number) == test.renderFails) throw std::runtime_error("render " + call.name);
@@ -192,7 +195,7 @@ TEST(Pipeline, StopsWhenItCannotStart) {
     tPipelineStages stages;
     stages.start = [] { throw std::runtime_error("cannot start"); };
     stages.makeDecoder = [] { return tDecoder([](const tCallView&, tTraceCall&) {}); };
-    stages.run = [](const tTraceCall&, int, tCallResult&) {};
+    stages.makeRunner = [] { return tRunner([](const tTraceCall&, int, tCallResult&) {}); };
     stages.render = [](const tCallResult&, tRenderedCall&) {};
     stages.write = [&written](tRenderedCall&&) { ++written; };
     stages.end = [&ends](bool complete) { ends.push_back(complete); };
@@ -219,7 +222,7 @@ TEST(Pipeline, StopsTheInputAtAFault) {
         std::atomic<int> stops{0};
         tPipelineStages stages;
         stages.makeDecoder = [] { return tDecoder([](const tCallView&, tTraceCall&) {}); };
-        stages.run = [](const tTraceCall&, int, tCallResult&) {};
+        stages.makeRunner = [] { return tRunner([](const tTraceCall&, int, tCallResult&) {}); };
     stages.render = [](const tCallResult&, tRenderedCall&) {};
         stages.write = [fails](tRenderedCall&&) {
             if (fails) throw WriteError("closed");

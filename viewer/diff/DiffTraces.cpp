@@ -168,8 +168,11 @@ void ReadKeys(const tPluginEntries& entries, tRun& run, int side, const tCallFil
             LeaveOutHandles(into);
         });
     };
-    stages.run = [&entries](const tTraceCall& traced, int number, tCallResult& into) {
-        RunCall(entries, traced, number, into);
+    stages.makeRunner = [&entries] {
+        auto records = std::make_shared<tCallRecords>();
+        return tRunner([&entries, records](const tTraceCall& traced, int number, tCallResult& into) {
+            RunCall(entries, traced, number, into, *records);
+        });
     };
     stages.render = [&filter](const tCallResult& result, tRenderedCall& into) {
         into.shown = filter.Accepts(result);
@@ -242,11 +245,12 @@ void ReadWanted(tRun& run, const std::vector<int>& wanted, tWantedCalls& into) {
 // The wanted calls of one run through the plug-in, with their handles and without, under its status table.
 void RunWanted(const tPluginEntries& entries, tRun& run, tWantedCalls& wanted) {
     InstallStatusTable(wanted.table);
+    tCallRecords records;
     for (auto& [number, traced] : wanted.calls) {
         tDiffCall call;
-        RunCall(entries, traced, number, call.shown);
+        RunCall(entries, traced, number, call.shown, records);
         LeaveOutHandles(traced);
-        RunCall(entries, traced, number, call.compared);
+        RunCall(entries, traced, number, call.compared, records);
         run.shown.emplace(number, std::move(call));
     }
     wanted.calls.clear();

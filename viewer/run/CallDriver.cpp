@@ -139,20 +139,6 @@ void RunPages(const tPluginEntries& entries, IQoKivoCall* call, tCallResult& res
     result.buffers.resize(buffers);
 }
 
-// The host's records of the call being run, kept on each thread from one call to the next as a capturing
-// host keeps them, so that their entries' memory serves call after call.
-struct tRecords {
-    IQoKivoLoggerImpl input;
-    IQoKivoLoggerImpl output;
-};
-
-tRecords& ThreadRecords() {
-    thread_local tRecords records;
-    records.input.Clear();
-    records.output.Clear();
-    return records;
-}
-
 struct tCallDeleter {
     void operator()(IQoKivoCall* call) const { delete call; }
 };
@@ -164,11 +150,12 @@ void MakeFirstCall(const tPluginEntries& entries) {
 }
 
 void RunCall(const tPluginEntries& entries, const tTraceCall& traced, int number, tCallResult& result,
-             const tTraceSession& session, tShown shown) {
+             tCallRecords& records, const tTraceSession& session, tShown shown) {
     // The records belong to the host and outlive the call that reads them.
-    tRecords& records = ThreadRecords();
     IQoKivoLoggerImpl& input = records.input;
     IQoKivoLoggerImpl& output = records.output;
+    input.Clear();
+    output.Clear();
     std::unique_ptr<IQoKivoCall, tCallDeleter> call(entries.newCall());
     if (!call) throw PluginError("the plug-in made no call object for call " + std::to_string(number));
     auto* host = dynamic_cast<CVISACall*>(call.get());

@@ -242,6 +242,7 @@ void Pipeline::Close() {
 void Pipeline::Work() {
     // Each worker's decoder and call keep their buffers from one call to the next.
     const tDecoder decode = stages.makeDecoder();
+    const tRunner run = stages.makeRunner();
     tTraceCall traced;
     tCallResult result;
     std::unique_lock<std::mutex> lock(guard);
@@ -256,7 +257,7 @@ void Pipeline::Work() {
             work.rendered = Take(spareRendered);
         }
         lock.unlock();
-        Render(work, decode, traced, result);
+        Render(work, decode, run, traced, result);
         lock.lock();
         // The reader's buffers go back to it as soon as they are read.
         GiveBack(spareTexts, work.texts);
@@ -267,7 +268,8 @@ void Pipeline::Work() {
 }
 
 // A fault of the reader's check stays the batch's fault unless an earlier call fails here.
-void Pipeline::Render(tBatch& work, const tDecoder& decode, tTraceCall& traced, tCallResult& result) const {
+void Pipeline::Render(tBatch& work, const tDecoder& decode, const tRunner& run, tTraceCall& traced,
+                      tCallResult& result) const {
     try {
         std::vector<tCallResult>& results = work.results;
         std::vector<tRenderedCall>& rendered = work.rendered;
@@ -276,10 +278,10 @@ void Pipeline::Render(tBatch& work, const tDecoder& decode, tTraceCall& traced, 
         for (std::size_t i = 0; i < work.size; ++i) {
             const int number = static_cast<int>(work.first + i + 1);
             if (jobs == 1) {
-                stages.run(work.calls[i], number, results[i]);
+                run(work.calls[i], number, results[i]);
             } else {
                 decode(work.texts.View(work.first, i), traced);
-                stages.run(traced, number, result);
+                run(traced, number, result);
                 stages.render(result, rendered[i]);
                 // A long call's result is not kept for the next call.
                 if (rendered[i].pages.capacity() > kKeptBytes) result = tCallResult();

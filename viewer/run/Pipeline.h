@@ -29,6 +29,8 @@ unsigned DefaultJobs();
 
 // One call's text, checked, into the call given.
 using tDecoder = std::function<void(const tCallView&, tTraceCall& into)>;
+// One checked call, numbered from 1, through the plug-in, into a call run before.
+using tRunner = std::function<void(const tTraceCall&, int number, tCallResult& into)>;
 
 // What the pool does with the calls, and on which thread. Each may throw: the session then stops at that
 // call, once every call before it has been written.
@@ -39,9 +41,9 @@ struct tPipelineStages {
     // plug-in's work run side by side), else each worker's. A decoder checks one call's text into a call
     // whose buffers it reuses, and keeps its own from one call to the next.
     std::function<tDecoder()> makeDecoder;
-    // One checked call, numbered from 1, through the plug-in: on any worker, beside the others. into holds a
-    // call run before.
-    std::function<void(const tTraceCall&, int number, tCallResult& into)> run;
+    // Makes the runner of one worker, which takes the checked calls through the plug-in beside the other
+    // workers, and keeps its own from one call to the next.
+    std::function<tRunner()> makeRunner;
     // What the plug-in showed of one call to what its renderer shows: on the worker that ran it, or with one
     // job on the writer's thread, so that the plug-in's thread does only the plug-in's work. into holds a
     // call rendered before, whose buffers it reuses.
@@ -138,7 +140,8 @@ private:
     bool Start();
     void Close();
     void Work();
-    void Render(tBatch& work, const tDecoder& decode, tTraceCall& traced, tCallResult& result) const;
+    void Render(tBatch& work, const tDecoder& decode, const tRunner& run, tTraceCall& traced,
+                tCallResult& result) const;
     void WriteInOrder();
     void StopAt(std::exception_ptr stop, std::unique_lock<std::mutex>& lock);
     tBatch& At(std::size_t sequence) { return batches[sequence - retired]; }

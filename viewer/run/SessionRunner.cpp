@@ -28,8 +28,11 @@ void RunSession(const Plugin& plugin, const tTraceInput& input, Renderer& render
         return tDecoder([state](const tCallView& text, tTraceCall& into) { DecodeCall(text, into, *state); });
     };
     const tShown shown = renderer.ReadsPages() ? tShown::kLineAndPages : tShown::kLine;
-    stages.run = [&, shown](const tTraceCall& traced, int number, tCallResult& into) {
-        RunCall(entries, traced, number, into, session, shown);
+    stages.makeRunner = [&, shown] {
+        auto records = std::make_shared<tCallRecords>();
+        return tRunner([&, shown, records](const tTraceCall& traced, int number, tCallResult& into) {
+            RunCall(entries, traced, number, into, *records, session, shown);
+        });
     };
     stages.render = [&renderer](const tCallResult& call, tRenderedCall& into) { renderer.Render(call, into); };
     stages.write = [&](tRenderedCall&& call) {
