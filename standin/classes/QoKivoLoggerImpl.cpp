@@ -127,8 +127,10 @@ void IQoKivoLoggerImpl::SetInterfaceKind(int32_t kind) { interfaceKind = kind; }
 void IQoKivoLoggerImpl::SetInterfaceName(const char* name) {
     if (name == nullptr)
         interfaceName.reset();
+    else if (interfaceName)
+        interfaceName->assign(name);
     else
-        interfaceName = std::string(name);
+        interfaceName.emplace(name);
 }
 
 void IQoKivoLoggerImpl::SetReturnValueIndex(int32_t index) { returnValueIndex = index; }

@@ -82,6 +82,12 @@ TEST(AppendJsonString, EscapesEveryControlCharacterAndKeepsTheRest) {
         std::string out;
         AppendJsonString(out, c.text, c.forPage);
         EXPECT_EQ(out, c.json);
+        std::string built = "[";
+        {
+            kivo::viewer::TextBuilder builder(built);
+            AppendJsonString(builder, c.text, c.forPage);
+        }
+        EXPECT_EQ(built, "[" + c.json) << "through a builder";
     }
 }
 

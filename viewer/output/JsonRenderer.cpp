@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "viewer/output/Renderers.h"
+#include "viewer/output/TextBuilder.h"
 #include "viewer/output/TextForms.h"
 
 namespace kivo::viewer {
@@ -16,107 +17,112 @@ namespace {
 // (the comma left out for a first element). Six levels at most: a buffer's lines.
 constexpr std::string_view kBreak = ",\n            ";
 
-void Break(std::string& out, int level, bool first) {
+void Break(TextBuilder& out, int level, bool first) {
     const std::size_t blanks = static_cast<std::size_t>(2 * level);
-    out.append(kBreak.data() + (first ? 1 : 0), blanks + (first ? 1 : 2));
+    out.Append(kBreak.data() + (first ? 1 : 0), blanks + (first ? 1 : 2));
 }
 
-void AppendNumber(std::string& out, long long number) {
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-    out.append(digits, static_cast<std::size_t>(end - digits));
+void AppendNumber(TextBuilder& out, long long number) {
+    out.Reserve(24);
+    const auto end = std::to_chars(out.Next(), out.Next() + 24, number).ptr;
+    out.Advance(static_cast<std::size_t>(end - out.Next()));
 }
 
-void List(std::string& out, int level, const std::vector<std::string>& texts) {
+void List(TextBuilder& out, int level, const std::vector<std::string>& texts) {
     if (texts.empty()) {
-        out.append("[]", 2);
+        out.Append("[]");
         return;
     }
-    out += '[';
+    out.Append('[');
     for (std::size_t i = 0; i < texts.size(); ++i) {
         Break(out, level + 1, i == 0);
         AppendJsonString(out, texts[i]);
     }
     Break(out, level, true);
-    out += ']';
+    out.Append(']');
 }
 
 // At the level of a call's fields.
-void Table(std::string& out, std::string_view key, const tNameValueTable& table) {
-    out.append(",\n      \"", 9);
-    out.append(key);
-    out.append("\": {\n        \"names\": ");
+void Table(TextBuilder& out, std::string_view key, const tNameValueTable& table) {
+    out.Append(",\n      \"");
+    out.Append(key);
+    out.Append("\": {\n        \"names\": ");
     List(out, 4, table.names);
-    out.append(",\n        \"values\": ");
+    out.Append(",\n        \"values\": ");
     List(out, 4, table.values);
-    out.append("\n      }");
+    out.Append("\n      }");
 }
 
 // One call's object in the list, as its text.
-void AppendCall(std::string& out, const tCallResult& call) {
-    out.append("    {\n      \"number\": ");
+void AppendCall(TextBuilder& out, const tCallResult& call) {
+    out.Append("    {\n      \"number\": ");
     AppendNumber(out, call.number);
-    out.append(",\n      \"name\": ");
+    out.Append(",\n      \"name\": ");
     AppendJsonString(out, call.name);
     // When and where it ran, in microseconds, as far as the trace says.
     const auto number = [&out](std::string_view key, const auto& value) {
         if (!value) return;
-        out.append(",\n      \"");
-        out.append(key);
-        out.append("\": ");
-        char digits[24];
-        const auto end = std::to_chars(digits, digits + sizeof digits, *value).ptr;
-        out.append(digits, static_cast<std::size_t>(end - digits));
+        out.Append(",\n      \"");
+        out.Append(key);
+        out.Append("\": ");
+        out.Reserve(24);
+        const auto end = std::to_chars(out.Next(), out.Next() + 24, *value).ptr;
+        out.Advance(static_cast<std::size_t>(end - out.Next()));
     };
     number("start", call.start);
     number("duration", call.duration);
     number("thread", call.thread);
     number("process", call.process);
-    out.append(",\n      \"color\": ");
+    out.Append(",\n      \"color\": ");
     AppendNumber(out, static_cast<long long>(call.color));
     // What the list marks with '!', so that a script need not compare colours.
-    out.append(call.error ? ",\n      \"failed\": true" : ",\n      \"failed\": false");
-    out.append(",\n      \"description\": ");
+    if (call.error) {
+        out.Append(",\n      \"failed\": true");
+    } else {
+        out.Append(",\n      \"failed\": false");
+    }
+    out.Append(",\n      \"description\": ");
     AppendJsonString(out, call.description);
-    out.append(",\n      \"title\": ");
+    out.Append(",\n      \"title\": ");
     AppendJsonString(out, call.title);
-    out.append(",\n      \"pages\": ");
+    out.Append(",\n      \"pages\": ");
     List(out, 3, call.pages);
     if (call.hasInputPage) Table(out, "input", call.input);
     if (call.hasOutputPage) {
         Table(out, "output", call.output);
-        out.append(",\n      \"status\": ");
+        out.Append(",\n      \"status\": ");
         AppendJsonString(out, call.status);
-        out.append(",\n      \"statusDescription\": ");
+        out.Append(",\n      \"statusDescription\": ");
         AppendJsonString(out, call.statusDescription);
     }
     if (call.hasBufferPage) {
-        out.append(",\n      \"bufferNames\": ");
+        out.Append(",\n      \"bufferNames\": ");
         List(out, 3, call.bufferNames);
-        out.append(",\n      \"buffers\": ");
+        out.Append(",\n      \"buffers\": ");
         if (call.buffers.empty()) {
-            out.append("[]", 2);
+            out.Append("[]");
         } else {
-            out += '[';
+            out.Append('[');
             for (std::size_t i = 0; i < call.buffers.size(); ++i) {
                 Break(out, 4, i == 0);
-                out.append("{\n          \"text\": ");
+                out.Append("{\n          \"text\": ");
                 AppendJsonString(out, call.buffers[i].text);
-                out.append(",\n          \"lines\": ");
+                out.Append(",\n          \"lines\": ");
                 List(out, 5, call.buffers[i].lines);
-                out.append("\n        }");
+                out.Append("\n        }");
             }
-            out.append("\n      ]");
+            out.Append("\n      ]");
         }
     }
-    out.append("\n    }");
+    out.Append("\n    }");
 }
 
 class JsonRenderer : public Renderer {
 public:
     void Render(const tCallResult& call, tRenderedCall& into) const override {
         into.pages.clear();
-        AppendCall(into.pages, call);
+        TextBuilder out(into.pages);
+        AppendCall(out, call);
     }
 
     // The document's head waits for the first call: a trace that fails before it leaves the output empty.

@@ -106,10 +106,24 @@ std::string Visible(const std::string& text) {
     return out;
 }
 
-void AppendJsonString(std::string& out, const std::string& text, bool forPage) {
+namespace {
+
+// What a text is appended to: a builder, or a text itself through this (each append one of the library's).
+class StringSink {
+public:
+    explicit StringSink(std::string& text) : text(text) {}
+    void Append(const char* bytes, std::size_t count) { text.append(bytes, count); }
+    void Append(char c) { text += c; }
+
+private:
+    std::string& text;
+};
+
+template <class tSink>
+void AppendJsonStringTo(tSink& out, const std::string& text, bool forPage) {
     static const char kHex[] = "0123456789abcdef";
     const unsigned char form = forPage ? kForPage : kForJson;
-    out += '"';
+    out.Append('"');
     std::size_t plain = 0;  // start of the run of characters that need no escape
     for (std::size_t i = NextSpecial(text, 0, form); i < text.size(); i = NextSpecial(text, i, form)) {
         auto c = static_cast<unsigned char>(text[i]);
@@ -120,28 +134,39 @@ void AppendJsonString(std::string& out, const std::string& text, bool forPage) {
                 ++i;
                 continue;
             }
-            out.append(text, plain, i - plain);
+            out.Append(text.data() + plain, i - plain);
             c = static_cast<unsigned char>(text[++i]);
         } else {
-            out.append(text, plain, i - plain);
+            out.Append(text.data() + plain, i - plain);
         }
         plain = ++i;
         switch (c) {
-            case '"': out.append("\\\"", 2); break;
-            case '\\': out.append("\\\\", 2); break;
-            case '\n': out.append("\\n", 2); break;
-            case '\r': out.append("\\r", 2); break;
-            case '\t': out.append("\\t", 2); break;
-            case '\b': out.append("\\b", 2); break;
-            case '\f': out.append("\\f", 2); break;
+            case '"': out.Append("\\\"", 2); break;
+            case '\\': out.Append("\\\\", 2); break;
+            case '\n': out.Append("\\n", 2); break;
+            case '\r': out.Append("\\r", 2); break;
+            case '\t': out.Append("\\t", 2); break;
+            case '\b': out.Append("\\b", 2); break;
+            case '\f': out.Append("\\f", 2); break;
             default: {
                 const char escape[] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
-                out.append(escape, sizeof escape);
+                out.Append(escape, sizeof escape);
             }
         }
     }
-    out.append(text, plain, std::string::npos);
-    out += '"';
+    out.Append(text.data() + plain, text.size() - plain);
+    out.Append('"');
+}
+
+}  // namespace
+
+void AppendJsonString(std::string& out, const std::string& text, bool forPage) {
+    StringSink sink(out);
+    AppendJsonStringTo(sink, text, forPage);
+}
+
+void AppendJsonString(TextBuilder& out, const std::string& text, bool forPage) {
+    AppendJsonStringTo(out, text, forPage);
 }
 
 void AppendHtmlText(std::string& out, const std::string& text) {

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string>
 
+#include "viewer/output/TextBuilder.h"
+
 namespace kivo::viewer {
 
 // Characters, not bytes, so that columns line up with UTF-8 text.
@@ -21,6 +23,7 @@ std::size_t VisibleWidth(const std::string& text);
 // that the document is safe on a terminal too. forPage: '<' escaped too, so that the text cannot end or
 // open anything inside an HTML page's script element.
 void AppendJsonString(std::string& out, const std::string& text, bool forPage = false);
+void AppendJsonString(TextBuilder& out, const std::string& text, bool forPage = false);
 // A text as HTML text or an attribute's value: the markup characters escaped, a control character that HTML
 // does not allow (all but tab and the line ends) as U+FFFD.
 void AppendHtmlText(std::string& out, const std::string& text);

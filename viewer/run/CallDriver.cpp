@@ -14,6 +14,7 @@
 #include "host/IQoKivoLogger.h"
 #include "host/KivoPluginEntries.h"
 #include "viewer/Utf8.h"
+#include "viewer/Utf8Sequence.h"
 #include "viewer/run/GeneralPage.h"
 
 namespace kivo::viewer {
@@ -31,18 +32,28 @@ bool EndsWith(const std::string& text, const char (&tail)[N]) {
     return text.size() >= length && std::memcmp(text.data() + text.size() - length, tail, length) == 0;
 }
 
-// The trace's texts are UTF-8; the names the host holds are in the system ANSI code page. An entry's data
-// are the bytes the trace gives, a "text" value's UTF-8 bytes included: they go to the host unchanged.
+// The trace's texts are UTF-8; the names the host holds are in the system ANSI code page, where an ASCII
+// text is the same: nearly every name goes to the host as the trace has it, and only the others are
+// converted, into `converted`.
+const std::string& AnsiOf(const std::string& utf8, std::string& converted) {
+    if (IsAscii(utf8)) return utf8;
+    converted = Utf8ToAnsi(utf8);
+    return converted;
+}
+
+// An entry's data are the bytes the trace gives, a "text" value's UTF-8 bytes included: they go to the host
+// unchanged.
 void Fill(IQoKivoLoggerImpl& record, const tTraceRecord& trace) {
+    std::string converted;
     record.SetCategory(trace.category);
     record.SetInterfaceKind(trace.interfaceKind);
-    record.SetInterfaceName(Utf8ToAnsi(trace.interfaceName).c_str());
+    record.SetInterfaceName(AnsiOf(trace.interfaceName, converted).c_str());
     record.SetReturnValueIndex(trace.returnIndex);
     record.SetErrorStatus(trace.errorStatus);
     record.ReserveParams(trace.params.size());
     for (const tTraceParam& param : trace.params) {
-        const std::string name = param.name ? Utf8ToAnsi(*param.name) : std::string();
-        const int32_t index = record.AddParam(param.type, param.name ? name.c_str() : nullptr, param.data.data(),
+        const char* name = param.name ? AnsiOf(*param.name, converted).c_str() : nullptr;
+        const int32_t index = record.AddParam(param.type, name, param.data.data(),
                                               static_cast<uint32_t>(param.data.size()));
         if (param.truncated) record.SetParamTruncated(index, true);
         if (param.dataFormat != 0) record.SetParamDataFormat(index, param.dataFormat);
@@ -164,9 +175,10 @@ void RunCall(const tPluginEntries& entries, const tTraceCall& traced, int number
     }
 
     call->SetNumber(number);
-    host->SetCallName(Utf8ToAnsi(traced.name));
+    std::string converted;
+    host->SetCallName(AnsiOf(traced.name, converted));
     for (const tTraceBuffer& buffer : traced.buffers) {
-        host->AddBuffer(Utf8ToAnsi(buffer.name), buffer.direction, buffer.param);
+        host->AddBuffer(AnsiOf(buffer.name, converted), buffer.direction, buffer.param);
     }
     if (traced.input) {
         Fill(input, *traced.input);
