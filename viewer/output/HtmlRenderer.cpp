@@ -21,6 +21,7 @@
 
 #include "viewer/output/Renderers.h"
 #include "viewer/output/Summary.h"
+#include "viewer/output/TextBuilder.h"
 #include "viewer/output/TextForms.h"
 
 namespace kivo::viewer {
@@ -52,25 +53,27 @@ tPage SplitTemplate() {
     return tPage{pieces[0], pieces[1], pieces[2], pieces[3], pieces[4]};
 }
 
-void AppendList(std::string& out, const std::vector<std::string>& texts) {
-    out += '[';
+template <class tOut>
+void AppendList(tOut& out, const std::vector<std::string>& texts) {
+    Put(out, '[');
     for (std::size_t i = 0; i < texts.size(); ++i) {
-        if (i != 0) out += ',';
+        if (i != 0) Put(out, ',');
         AppendJsonString(out, texts[i], true);
     }
-    out += ']';
+    Put(out, ']');
 }
 
-void AppendTable(std::string& out, bool present, const tNameValueTable& table) {
+template <class tOut>
+void AppendTable(tOut& out, bool present, const tNameValueTable& table) {
     if (!present) {
-        out += "null";
+        Put(out, "null");
         return;
     }
-    out += '[';
+    Put(out, '[');
     AppendList(out, table.names);
-    out += ',';
+    Put(out, ',');
     AppendList(out, table.values);
-    out += ']';
+    Put(out, ']');
 }
 
 // A call's line of the page's data: [colour, description as the list shows it, status column, title, page
@@ -78,66 +81,71 @@ void AppendTable(std::string& out, bool present, const tNameValueTable& table) {
 // the table of page lists that follows the calls, and the process is left out where the trace does not give
 // it. The call's number, name, failing, start, duration and thread are in the page's columns instead, where
 // the page filters by them without reading the line. Render makes the parts before and after the page list.
-void AppendCallHead(std::string& out, const tCallResult& call) {
-    out += std::to_string(call.color);
-    out += ',';
+template <class tOut>
+void AppendCallHead(tOut& out, const tCallResult& call) {
+    char color[24];
+    const auto colorEnd = std::to_chars(color, color + sizeof color, call.color).ptr;
+    Put(out, color, static_cast<std::size_t>(colorEnd - color));
+    Put(out, ',');
     AppendJsonString(out, ListedDescription(call), true);
-    out += ',';
+    Put(out, ',');
     AppendJsonString(out, call.statusColumn, true);
-    out += ',';
+    Put(out, ',');
     AppendJsonString(out, call.title, true);
-    out += ',';
+    Put(out, ',');
 }
 
-template <typename Number>
-void AppendNumber(std::string& out, const std::optional<Number>& value) {
+template <class tOut, typename Number>
+void AppendNumber(tOut& out, const std::optional<Number>& value) {
     if (!value) {
-        out += "null";
+        Put(out, "null");
         return;
     }
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, *value).ptr;
-    out.append(digits, static_cast<std::size_t>(end - digits));
+    Put(out, digits, static_cast<std::size_t>(end - digits));
 }
 
-void AppendProcess(std::string& out, const tCallResult& call) {
+template <class tOut>
+void AppendProcess(tOut& out, const tCallResult& call) {
     if (!call.process) return;
-    out += ',';
+    Put(out, ',');
     AppendNumber(out, call.process);
 }
 
-void AppendCallTail(std::string& out, const tCallResult& call) {
-    out += ',';
+template <class tOut>
+void AppendCallTail(tOut& out, const tCallResult& call) {
+    Put(out, ',');
     AppendTable(out, call.hasInputPage, call.input);
-    out += ',';
+    Put(out, ',');
     AppendTable(out, call.hasOutputPage, call.output);
-    out += ',';
+    Put(out, ',');
     AppendJsonString(out, call.status, true);
-    out += ',';
+    Put(out, ',');
     AppendJsonString(out, call.statusDescription, true);
-    out += ',';
+    Put(out, ',');
     if (!call.hasBufferPage) {
-        out += "null";
+        Put(out, "null");
         AppendProcess(out, call);
         return;
     }
     // [name, text, lines], lines null for a buffer that the plug-in gave no listing.
-    out += '[';
+    Put(out, '[');
     for (std::size_t i = 0; i < call.bufferNames.size(); ++i) {
-        if (i != 0) out += ',';
-        out += '[';
+        if (i != 0) Put(out, ',');
+        Put(out, '[');
         AppendJsonString(out, call.bufferNames[i], true);
         if (i < call.buffers.size()) {
-            out += ',';
+            Put(out, ',');
             AppendJsonString(out, call.buffers[i].text, true);
-            out += ',';
+            Put(out, ',');
             AppendList(out, call.buffers[i].lines);
         } else {
-            out += ",\"\",null";
+            Put(out, ",\"\",null");
         }
-        out += ']';
+        Put(out, ']');
     }
-    out += ']';
+    Put(out, ']');
     AppendProcess(out, call);
 }
 
@@ -217,15 +225,16 @@ void AppendBase64(std::string& out, const std::string& bytes) {
 }
 
 // The columns hold numbers in the byte order that the page's typed arrays read on every browser's machine.
-void AppendUint32(std::string& out, uint32_t v) {
+template <class tOut>
+void AppendUint32(tOut& out, uint32_t v) {
     const char bytes[] = {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
                           static_cast<char>(v >> 24)};
-    out.append(bytes, sizeof bytes);
+    Put(out, bytes, sizeof bytes);
 }
 
 // A time or a thread as a double, which holds each exactly; NaN where the trace does not give it.
-template <typename Number>
-void AppendDouble(std::string& out, const std::optional<Number>& value) {
+template <class tOut, typename Number>
+void AppendDouble(tOut& out, const std::optional<Number>& value) {
     const double d = value ? static_cast<double>(*value) : std::numeric_limits<double>::quiet_NaN();
     uint64_t bits;
     std::memcpy(&bits, &d, sizeof bits);
@@ -274,12 +283,16 @@ public:
         if (summaryOnly) return;
         // The list part holds the line's head, then what Write takes for the columns.
         into.list.clear();
-        AppendCallHead(into.list, call);
-        AppendUint32(into.list, static_cast<uint32_t>(call.number));
-        AppendDouble(into.list, call.start);
-        AppendUint32(into.list, OpenLines(call));
+        {
+            TextBuilder list(into.list);
+            AppendCallHead(list, call);
+            AppendUint32(list, static_cast<uint32_t>(call.number));
+            AppendDouble(list, call.start);
+            AppendUint32(list, OpenLines(call));
+        }
         into.pages.clear();
-        AppendCallTail(into.pages, call);
+        TextBuilder pages(into.pages);
+        AppendCallTail(pages, call);
         into.pageList.clear();
         for (const std::string& name : call.pages) {
             AppendUint32(into.pageList, static_cast<uint32_t>(name.size()));

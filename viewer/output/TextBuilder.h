@@ -67,4 +67,19 @@ private:
     char* end = nullptr;
 };
 
+// The appends of a builder and of a text itself, for code written once for both: a call's text goes through
+// a builder, a few pieces at a time into a long text go to the text.
+inline void Put(TextBuilder& out, const char* bytes, std::size_t count) { out.Append(bytes, count); }
+inline void Put(TextBuilder& out, char c) { out.Append(c); }
+inline void Put(std::string& out, const char* bytes, std::size_t count) { out.append(bytes, count); }
+inline void Put(std::string& out, char c) { out += c; }
+template <class tOut>
+void Put(tOut& out, std::string_view piece) {
+    Put(out, piece.data(), piece.size());
+}
+template <class tOut, std::size_t N>
+void Put(tOut& out, const char (&literal)[N]) {
+    Put(out, literal, N - 1);
+}
+
 }  // namespace kivo::viewer

@@ -108,22 +108,11 @@ std::string Visible(const std::string& text) {
 
 namespace {
 
-// What a text is appended to: a builder, or a text itself through this (each append one of the library's).
-class StringSink {
-public:
-    explicit StringSink(std::string& text) : text(text) {}
-    void Append(const char* bytes, std::size_t count) { text.append(bytes, count); }
-    void Append(char c) { text += c; }
-
-private:
-    std::string& text;
-};
-
-template <class tSink>
-void AppendJsonStringTo(tSink& out, const std::string& text, bool forPage) {
+template <class tOut>
+void AppendJsonStringTo(tOut& out, const std::string& text, bool forPage) {
     static const char kHex[] = "0123456789abcdef";
     const unsigned char form = forPage ? kForPage : kForJson;
-    out.Append('"');
+    Put(out, '"');
     std::size_t plain = 0;  // start of the run of characters that need no escape
     for (std::size_t i = NextSpecial(text, 0, form); i < text.size(); i = NextSpecial(text, i, form)) {
         auto c = static_cast<unsigned char>(text[i]);
@@ -134,35 +123,34 @@ void AppendJsonStringTo(tSink& out, const std::string& text, bool forPage) {
                 ++i;
                 continue;
             }
-            out.Append(text.data() + plain, i - plain);
+            Put(out, text.data() + plain, i - plain);
             c = static_cast<unsigned char>(text[++i]);
         } else {
-            out.Append(text.data() + plain, i - plain);
+            Put(out, text.data() + plain, i - plain);
         }
         plain = ++i;
         switch (c) {
-            case '"': out.Append("\\\"", 2); break;
-            case '\\': out.Append("\\\\", 2); break;
-            case '\n': out.Append("\\n", 2); break;
-            case '\r': out.Append("\\r", 2); break;
-            case '\t': out.Append("\\t", 2); break;
-            case '\b': out.Append("\\b", 2); break;
-            case '\f': out.Append("\\f", 2); break;
+            case '"': Put(out, "\\\"", 2); break;
+            case '\\': Put(out, "\\\\", 2); break;
+            case '\n': Put(out, "\\n", 2); break;
+            case '\r': Put(out, "\\r", 2); break;
+            case '\t': Put(out, "\\t", 2); break;
+            case '\b': Put(out, "\\b", 2); break;
+            case '\f': Put(out, "\\f", 2); break;
             default: {
                 const char escape[] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
-                out.Append(escape, sizeof escape);
+                Put(out, escape, sizeof escape);
             }
         }
     }
-    out.Append(text.data() + plain, text.size() - plain);
-    out.Append('"');
+    Put(out, text.data() + plain, text.size() - plain);
+    Put(out, '"');
 }
 
 }  // namespace
 
 void AppendJsonString(std::string& out, const std::string& text, bool forPage) {
-    StringSink sink(out);
-    AppendJsonStringTo(sink, text, forPage);
+    AppendJsonStringTo(out, text, forPage);
 }
 
 void AppendJsonString(TextBuilder& out, const std::string& text, bool forPage) {
