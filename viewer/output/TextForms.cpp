@@ -55,7 +55,10 @@ std::size_t NextSpecial(const std::string& text, std::size_t from, unsigned char
 
 }  // namespace
 
-void AppendVisible(std::string& out, const std::string& text) {
+namespace {
+
+template <class tOut>
+void AppendVisibleTo(tOut& out, const std::string& text) {
     static const char kHex[] = "0123456789ABCDEF";
     std::size_t plain = 0;  // start of the run of characters shown as they are
     for (std::size_t i = NextSpecial(text, 0, kForTerminal); i < text.size(); i = NextSpecial(text, i, kForTerminal)) {
@@ -67,21 +70,26 @@ void AppendVisible(std::string& out, const std::string& text) {
             }
             // A C1 control, U+0080 to U+009F, in its UTF-8 form: a terminal takes U+009B as the start of
             // a control sequence, as it takes ESC '['.
-            out.append(text, plain, i - plain);
+            Put(out, text.data() + plain, i - plain);
             const auto low = static_cast<unsigned char>(text[i + 1]);
             const char shown[] = {'<', 'U', '+', '0', '0', kHex[low >> 4], kHex[low & 0xF], '>'};
-            out.append(shown, sizeof shown);
+            Put(out, shown, sizeof shown);
             i += 2;
         } else {
-            out.append(text, plain, i - plain);
+            Put(out, text.data() + plain, i - plain);
             const char shown[] = {'^', static_cast<char>(byte == 0x7F ? '?' : byte + '@')};
-            out.append(shown, sizeof shown);
+            Put(out, shown, sizeof shown);
             ++i;
         }
         plain = i;
     }
-    out.append(text, plain, std::string::npos);
+    Put(out, text.data() + plain, text.size() - plain);
 }
+
+}  // namespace
+
+void AppendVisible(std::string& out, const std::string& text) { AppendVisibleTo(out, text); }
+void AppendVisible(TextBuilder& out, const std::string& text) { AppendVisibleTo(out, text); }
 
 // A control shows as two characters ("^X"), a C1 control's two bytes as eight ("<U+009B>").
 std::size_t VisibleWidth(const std::string& text) {

@@ -15,6 +15,7 @@ std::size_t DisplayWidth(const std::string& text);
 // Control characters in a text would move the cursor or recolour the terminal: the C0 controls and DEL
 // are shown as "^X" ("^[" for ESC, "^?" for DEL), the C1 controls U+0080 to U+009F as "<U+009B>".
 void AppendVisible(std::string& out, const std::string& text);
+void AppendVisible(TextBuilder& out, const std::string& text);
 std::string Visible(const std::string& text);
 // DisplayWidth(Visible(text)), without making the visible form.
 std::size_t VisibleWidth(const std::string& text);

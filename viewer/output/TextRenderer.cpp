@@ -1,20 +1,33 @@
 // The viewer's text output: one line a call (number, error marker, description, status), written as each
 // call is done, and with the details each call's property pages after its line.
 #include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "viewer/output/Renderers.h"
+#include "viewer/output/TextBuilder.h"
 #include "viewer/output/TextForms.h"
 #include "viewer/output/TimeForms.h"
 
 namespace kivo::viewer {
 namespace {
 
-void Pad(std::string& out, std::size_t width, std::size_t to) {
-    if (width < to) out.append(to - width, ' ');
+void Pad(TextBuilder& out, std::size_t width, std::size_t to) {
+    if (width >= to) return;
+    out.Reserve(to - width);
+    std::memset(out.Next(), ' ', to - width);
+    out.Advance(to - width);
+}
+
+void AppendNumber(TextBuilder& out, long long number) {
+    out.Reserve(24);
+    const auto end = std::to_chars(out.Next(), out.Next() + 24, number).ptr;
+    out.Advance(static_cast<std::size_t>(end - out.Next()));
 }
 
 // The 256-colour palette's six levels of each primary in its colour cube.
@@ -38,45 +51,57 @@ int PaletteIndex(int red, int green, int blue) {
 
 // The escape that gives a colour of the host's form, 0x00BBGGRR: exactly, on a terminal that says it takes
 // 24-bit colours; else the palette's nearest, which every colour terminal takes.
-void AppendColor(std::string& out, unsigned long color, bool trueColor) {
+void AppendColor(TextBuilder& out, unsigned long color, bool trueColor) {
     const int red = static_cast<int>(color & 0xFF);
     const int green = static_cast<int>((color >> 8) & 0xFF);
     const int blue = static_cast<int>((color >> 16) & 0xFF);
     if (trueColor) {
-        out += "\x1b[38;2;" + std::to_string(red) + ';' + std::to_string(green) + ';' + std::to_string(blue) + 'm';
+        out.Append("\x1b[38;2;");
+        AppendNumber(out, red);
+        out.Append(';');
+        AppendNumber(out, green);
+        out.Append(';');
+        AppendNumber(out, blue);
     } else {
-        out += "\x1b[38;5;" + std::to_string(PaletteIndex(red, green, blue)) + 'm';
+        out.Append("\x1b[38;5;");
+        AppendNumber(out, PaletteIndex(red, green, blue));
     }
+    out.Append('m');
 }
 
 // One call's line of the call list and its pages, as text, into the rendered call's buffers.
 class CallText {
 public:
     CallText(const tTextOptions& options, const tTraceSession& session, tRenderedCall& into)
-        : options(options), session(session), list(into.list), pages(into.pages) {}
+        : options(options), session(session), list(Cleared(into.list)), pages(Cleared(into.pages)) {}
 
     void Make(const tCallResult& call) {
-        list.clear();
-        pages.clear();
         AddListLine(call);
         if (options.details) AddPages(call);
     }
 
 private:
+    static std::string& Cleared(std::string& text) {
+        text.clear();
+        return text;
+    }
+
     void AddListLine(const tCallResult& call) {
-        const std::string number = std::to_string(call.number);
-        Pad(list, number.size(), 6);
-        list += number;
-        list += call.error ? " ! " : "   ";
+        char number[24];
+        const auto numberEnd = std::to_chars(number, number + sizeof number, call.number).ptr;
+        const auto numberSize = static_cast<std::size_t>(numberEnd - number);
+        Pad(list, numberSize, 6);
+        list.Append(number, numberSize);
+        Put(list, call.error ? " ! " : "   ");
         // The start and duration columns of a call the trace timed; a call without either reads as before.
         if (call.start || call.duration) {
             const std::string start = call.start ? FormatOffset(*call.start) : std::string();
             Pad(list, start.size(), kStartWidth);
-            list += start;
+            Put(list, start);
             const std::string duration = call.duration ? FormatDuration(*call.duration) : std::string();
             Pad(list, duration.size(), kDurationWidth + 2);
-            list += duration;
-            list += "  ";
+            Put(list, duration);
+            Put(list, "  ");
         }
         // Black is the list's default colour; on a terminal it is left to the terminal's own.
         const bool colored = options.color && call.color != 0;
@@ -84,22 +109,22 @@ private:
         // A call without records has no description: the host's list then shows the function's name.
         AppendVisible(list, ListedDescription(call));
         if (!call.statusColumn.empty()) {
-            list += "  = ";
+            Put(list, "  = ");
             AppendVisible(list, call.statusColumn);
         }
-        if (colored) list += "\x1b[0m";
-        list += '\n';
+        if (colored) Put(list, "\x1b[0m");
+        Put(list, '\n');
     }
 
     void Table(const char* heading, const tNameValueTable& table) {
-        pages += "  ";
-        pages += heading;
-        pages += '\n';
+        Put(pages, "  ");
+        Put(pages, heading);
+        Put(pages, '\n');
         std::size_t widest = 0;
         for (const std::string& name : table.names) widest = std::max(widest, VisibleWidth(name));
         const std::size_t rows = std::max(table.names.size(), table.values.size());
         for (std::size_t i = 0; i < rows; ++i) {
-            pages += "    ";
+            Put(pages, "    ");
             std::size_t width = 0;
             if (i < table.names.size()) {
                 AppendVisible(pages, table.names[i]);
@@ -107,38 +132,38 @@ private:
             }
             Pad(pages, width, widest + 2);
             if (i < table.values.size()) AppendVisible(pages, table.values[i]);
-            pages += '\n';
+            Put(pages, '\n');
         }
-        if (rows == 0) pages += "    (none)\n";
+        if (rows == 0) Put(pages, "    (none)\n");
     }
 
     // "  Label        text", without trailing blanks when the text is empty.
     void Labelled(const char* label, const std::string& text) {
-        pages += "  ";
-        pages += label;
+        Put(pages, "  ");
+        Put(pages, label);
         if (!text.empty()) {
             Pad(pages, std::char_traits<char>::length(label), 13);
             AppendVisible(pages, text);
         }
-        pages += '\n';
+        Put(pages, '\n');
     }
 
     // The host's general page: when the call began and ended, how long it took, its process and thread, as a
     // table of names and values (written here at once: a timed trace has it on every call).
     void AddGeneral(const tCallResult& call) {
         if (!call.start && !call.duration && !call.thread && !call.process) return;
-        pages += "  General\n";
+        Put(pages, "  General\n");
         // The values line up two blanks after the widest name of those that the call has.
         const std::size_t width = 2 + (call.duration  ? 8   // "Duration"
                                        : call.process ? 7   // "Process"
                                        : call.thread  ? 6   // "Thread"
                                                       : 5);  // "Start"
-        const auto row = [this, width](const char* name, const std::string& value) {
-            pages += "    ";
-            pages += name;
+        const auto row = [this, width](const char* name, std::string_view value) {
+            Put(pages, "    ");
+            Put(pages, name);
             Pad(pages, std::char_traits<char>::length(name), width);
-            pages += value;
-            pages += '\n';
+            Put(pages, value);
+            Put(pages, '\n');
         };
         if (call.start) {
             row("Start", FormatStart(session.began, *call.start));
@@ -147,21 +172,26 @@ private:
             }
         }
         if (call.duration) row("Duration", FormatDuration(*call.duration));
-        if (call.process) row("Process", std::to_string(*call.process));
-        if (call.thread) row("Thread", std::to_string(*call.thread));
+        const auto numberRow = [&](const char* name, unsigned long long value) {
+            char digits[24];
+            const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+            row(name, std::string_view(digits, static_cast<std::size_t>(end - digits)));
+        };
+        if (call.process) numberRow("Process", *call.process);
+        if (call.thread) numberRow("Thread", *call.thread);
     }
 
     void AddPages(const tCallResult& call) {
-        pages += "Call ";
-        pages += std::to_string(call.number);
-        pages += ": ";
+        pages.Append("Call ");
+        AppendNumber(pages, call.number);
+        Put(pages, ": ");
         AppendVisible(pages, call.title);
-        pages += '\n';
-        pages += "  Pages\n";
+        Put(pages, '\n');
+        Put(pages, "  Pages\n");
         for (const std::string& page : call.pages) {
-            pages += "    ";
+            Put(pages, "    ");
             AppendVisible(pages, page);
-            pages += '\n';
+            Put(pages, '\n');
         }
         AddGeneral(call);
         if (call.hasInputPage) Table("Input", call.input);
@@ -171,22 +201,22 @@ private:
             Labelled("Description", call.statusDescription);
         }
         if (call.hasBufferPage) {
-            pages += "  Buffers\n";
+            Put(pages, "  Buffers\n");
             for (std::size_t i = 0; i < call.bufferNames.size(); ++i) {
-                pages += "    ";
+                Put(pages, "    ");
                 AppendVisible(pages, call.bufferNames[i]);
-                pages += '\n';
+                Put(pages, '\n');
                 if (i >= call.buffers.size()) continue;
                 const tBufferListing& buffer = call.buffers[i];
                 if (!buffer.text.empty() && buffer.text != call.bufferNames[i]) {
-                    pages += "      ";
+                    Put(pages, "      ");
                     AppendVisible(pages, buffer.text);
-                    pages += '\n';
+                    Put(pages, '\n');
                 }
                 for (const std::string& line : buffer.lines) {
-                    pages += "      ";
+                    Put(pages, "      ");
                     AppendVisible(pages, line);
-                    pages += '\n';
+                    Put(pages, '\n');
                 }
             }
         }
@@ -198,8 +228,8 @@ private:
 
     const tTextOptions& options;
     const tTraceSession& session;
-    std::string& list;
-    std::string& pages;
+    TextBuilder list;
+    TextBuilder pages;
 };
 
 // Each call as it comes: its line, and with the details its pages right after it, as a tracing tool prints
