@@ -30,6 +30,12 @@ TEST(Visible, ShowsControlCharactersAndKeepsTheRest) {
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(Visible(c.text), c.shown);
+        std::string built = "[";
+        {
+            kivo::viewer::TextBuilder builder(built);
+            kivo::viewer::AppendVisible(builder, c.text);
+        }
+        EXPECT_EQ(built, "[" + c.shown) << "through a builder";
     }
 }
 
