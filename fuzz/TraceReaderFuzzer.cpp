@@ -1,22 +1,43 @@
 // The viewer's trace reader with any bytes: a trace it cannot use is a TraceError and nothing else, one
 // short line, and the trace read in small pieces gives the same calls and the same fault as read at once.
+// A call that the decoder's quick path takes is the call that its checking path makes of the same text, made
+// long by blanks after its value so that it takes that path.
 #include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "fuzz/FuzzInput.h"
+#include "tests/DescribedCall.h"
 #include "viewer/input/CallDecoder.h"
+#include "viewer/input/QuickDecoder.h"
 #include "viewer/input/TraceReader.h"
 
 namespace {
+
+// The quick path's call, when it takes the text, beside the checking path's.
+void CheckQuickPath(const kivo::viewer::tCallText& text, kivo::viewer::tTraceCall& quick, kivo::viewer::DecodeState& state) {
+    if (!kivo::viewer::IsShortPlainText(text.json)) return;
+    std::string copy = text.json + std::string(16, '\0');
+    if (!kivo::viewer::DecodeCommonCall(&copy[0], quick)) return;
+    const std::string padded = text.json + std::string(2100, ' ');
+    kivo::viewer::tTraceCall checked;
+    std::string described;
+    try {
+        kivo::viewer::DecodeCall(kivo::viewer::tCallView(text.index, padded, text.line, text.column), checked, state);
+        described = kivo::test::Described(checked);
+    } catch (const kivo::viewer::TraceError& error) {
+        described = std::string("fault: ") + error.what();
+    }
+    FUZZ_CHECK(kivo::test::Described(quick) == described);
+}
 
 // What the reader and the decoder make of text given in pieces of at most piece bytes (0: whole).
 std::string Read(std::string_view text, std::size_t piece) {
     std::string seen;
     const kivo::viewer::tTraceInput input = kivo::viewer::TextInput(text, piece);
-    kivo::viewer::DecodeState state;
-    kivo::viewer::tTraceCall call;
+    kivo::viewer::DecodeState state, checkedState;
+    kivo::viewer::tTraceCall call, quick;
     kivo::viewer::tTraceHandler handler;
     handler.statusDescriptions = [&](kivo::viewer::tStatusTable&& table) {
         seen += "table " + std::to_string(table.size()) + "\n";
@@ -24,6 +45,7 @@ std::string Read(std::string_view text, std::size_t piece) {
     };
     handler.call = [&](kivo::viewer::tCallText&& text) {
         seen += std::to_string(text.line) + ":" + std::to_string(text.column) + " ";
+        CheckQuickPath(text, quick, checkedState);
         kivo::viewer::DecodeCall(text, call, state);
         seen += call.name + "\n";
         return true;

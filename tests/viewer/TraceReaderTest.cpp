@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include "DescribedCall.h"
+
 #include "viewer/input/CallDecoder.h"
+#include "viewer/input/QuickDecoder.h"
 #include "viewer/input/TraceReader.h"
 
 using kivo::viewer::ParseTrace;
@@ -643,7 +646,7 @@ TEST(TraceReader, ShortAndLongCallsReadAlike) {
         "{\"name\":\"\xC3\xA9" + nested.substr(0, 10) + "\"}",
         "{\"name\":\"caf\xC3\xA9\",\"input\":{\"interfaceName\":\"\xE6\xB8\xAC\"}}",
     };
-    for (const std::string& call : calls) {
+    const auto readAlike = [](const std::string& call) {
         SCOPED_TRACE(call);
         std::string shortForm, longForm;
         std::string shortName, longName;
@@ -660,6 +663,16 @@ TEST(TraceReader, ShortAndLongCallsReadAlike) {
         }
         EXPECT_EQ(shortForm, longForm);
         EXPECT_EQ(shortName, longName);
+    };
+    for (const std::string& call : calls) readAlike(call);
+    // A control character in a text is a fault wherever it is, also where the parser scans a string 16
+    // bytes at a time, and compares them with 0x19.
+    for (const char control : {'\x18', '\x19', '\x1A', '\x1B', '\x1F'}) {
+        for (std::size_t at = 0; at < 40; ++at) {
+            std::string name(40, 'n');
+            name[at] = control;
+            readAlike("{\"name\":\"" + name + "\"}");
+        }
     }
     // The deepest text of the short form, which ends inside its brackets.
     const std::string deepest = "{\"name\":" + std::string(2040, '[');
@@ -668,6 +681,126 @@ TEST(TraceReader, ShortAndLongCallsReadAlike) {
     // Both forms of a valid call with text beyond ASCII.
     EXPECT_EQ(kivo::viewer::DecodeCall(kivo::viewer::tCallView(0, "{\"name\":\"caf\xC3\xA9\"}", 1, 1)).name,
               "caf\xC3\xA9");
+}
+
+namespace {
+
+// What decoding a call's text gives: the call described, or the fault's message.
+std::string DecodedInto(const std::string& text, kivo::viewer::tTraceCall& call, kivo::viewer::DecodeState& state) {
+    try {
+        kivo::viewer::DecodeCall(kivo::viewer::tCallView(0, text, 3, 5), call, state);
+    } catch (const TraceError& error) {
+        return std::string("fault: ") + error.what();
+    }
+    return kivo::test::Described(call);
+}
+
+}  // namespace
+
+// A short ASCII call is read in one pass when every field is right, and by the checks otherwise; a long one
+// always by the checks (blanks after the call's value make it long without moving a fault). Both read
+// every call alike: the same call, or the same message. The calls go one after the other into one reused
+// call, whose buffers must keep nothing of the call before.
+TEST(TraceReader, QuickAndCheckedReadingsAgree) {
+    const auto param = [](const std::string& entry) {
+        return R"({"name":"a","input":{"params":[)" + entry + "]}}";
+    };
+    const std::string calls[] = {
+        // Valid: every field, every kind of value, fields in other orders, empty parts.
+        R"({"name":"acqRead","start":5,"duration":18446744073709551615,"thread":4294967295,"process":11,)"
+        R"("input":{"category":5,"interfaceKind":1,"interfaceName":"C Interface","returnIndex":-1,)"
+        R"("errorStatus":false,"params":[{"name":"session","type":1,"uint":4294967295,"truncated":true,)"
+        R"("dataFormat":2,"ignored":true},)"
+        R"({"name":null,"type":23,"int":-128,"size":1},{"name":"w","type":23,"int":32767,"size":2},)"
+        R"({"name":"v","type":23,"int":-2147483648},{"name":"list","type":102,"uints":[0,4294967295,7]},)"
+        R"({"name":"pair","type":103,"uints":[16656,2]},)"
+        R"({"name":"t","type":41,"text":"a\"b\u0000c","truncated":true,"dataFormat":3,"ignored":true},)"
+        R"({"name":"h","type":6,"hex":"00ffA0"}]},"output":{"category":5,"params":[)"
+        R"({"name":"return","type":23,"int":0}],"returnIndex":0,"errorStatus":true},)"
+        R"("buffers":[{"name":"h","direction":2,"param":7},{"name":"r","direction":1,"param":0}]})",
+        // Both records again, with less in them: nothing of the call before may stay.
+        R"({"name":"b","output":{"params":[{"name":"r","type":23,"int":1}]},)"
+        R"("input":{"params":[{"name":"x","type":1,"uint":2}]},)"
+        R"("buffers":[{"name":"x","direction":2,"param":0}]})",
+        R"({"name":"b","input":{"category":1},"output":{}})",
+        R"({"name":"b"})",
+        R"({"buffers":[{"param":0,"direction":1,"name":"x"}],"output":{"params":[{"uint":1,"type":1,"name":"a"}]},"name":"c"})",
+        R"({"name":"","input":{},"output":{"params":[]},"buffers":[]})",
+        R"({"name":"d","start":-0,"thread":0})",
+        param(R"({"name":"l","type":102,"uints":[]})"),
+        R"({"na\u006de":"e"})",
+        param(R"({"size":4,"int":-1,"type":23,"name":"s"})"),
+        // Faulty: each field of the wrong kind, out of range, unknown, missing or twice.
+        R"({"name":"a","colour":1})",
+        R"({"name":"a","name":"b"})",
+        R"({"input":{}})",
+        R"({"name":null})",
+        R"({"name":{}})",
+        R"({"name":"a","start":-1})",
+        R"({"name":"a","start":1.5})",
+        R"({"name":"a","thread":4294967296})",
+        R"({"name":"a","process":-1})",
+        R"({"name":"a","input":{"category":2147483648}})",
+        R"({"name":"a","input":{"interfaceKind":-2147483649}})",
+        R"({"name":"a","input":{"interfaceName":1}})",
+        R"({"name":"a","input":null})",
+        R"({"name":"a","output":[]})",
+        R"({"name":"a","input":{"errorStatus":1}})",
+        R"({"name":"a","input":{"params":{}}})",
+        R"({"name":"a","input":{"params":[1]}})",
+        R"({"name":"a","input":{"params":[[]]}})",
+        R"({"name":"a","input":{"params":[],"params":[]}})",
+        param(R"({"type":1,"uint":1})"),
+        param(R"({"name":"p","uint":1})"),
+        param(R"({"name":"p","type":1})"),
+        param(R"({"name":"p","type":1,"uint":1,"int":1})"),
+        param(R"({"name":"p","type":1,"uint":1,"size":1})"),
+        param(R"({"name":"p","type":23,"int":1,"size":3})"),
+        param(R"({"name":"p","type":23,"int":128,"size":1})"),
+        param(R"({"name":"p","type":23,"int":-32769,"size":2})"),
+        param(R"({"name":"p","type":23,"int":2147483648})"),
+        param(R"({"name":"p","type":23,"int":1,"size":1.0})"),
+        param(R"({"name":"p","type":1,"uint":-1})"),
+        param(R"({"name":"p","type":102,"uints":[4294967296]})"),
+        param(R"({"name":"p","type":102,"uints":["1"]})"),
+        param(R"({"name":"p","type":102,"uints":[[1]]})"),
+        param(R"({"name":"p","type":103,"uints":[1,2,3]})"),
+        param(R"({"name":"p","type":103,"uint":1})"),
+        param(R"({"name":"p","type":6,"hex":"abc"})"),
+        param(R"({"name":"p","type":6,"hex":"zz"})"),
+        param(R"({"name":"p","type":41,"text":1})"),
+        param(R"({"name":"p","type":41,"text":"x","truncated":1})"),
+        param(R"({"name":"p","type":41,"text":"x","dataFormat":true})"),
+        param(R"({"name":1,"type":41,"text":"x"})"),
+        R"({"name":"a","output":{"params":[],"returnIndex":0}})",
+        R"({"name":"a","output":{"params":[{"name":"r","type":23,"int":0}],"returnIndex":-2}})",
+        R"({"name":"a","buffers":[{"name":"b","direction":2,"param":0}]})",
+        R"({"name":"a","output":{"params":[]},"buffers":[{"name":"b","direction":1,"param":0}]})",
+        R"({"name":"a","output":{"params":[{"name":"r","type":23,"int":0}]},"buffers":[{"name":"b","direction":1,"param":-1}]})",
+        R"({"name":"a","buffers":[{"name":"b","param":0}]})",
+        R"({"name":"a","buffers":{}})",
+        R"({"name":"a","buffers":[1]})",
+        R"([1])",
+        R"("a")",
+        R"({"name":"a"} 1)",
+        R"({"name":"a",})",
+        // Valid again, after the faults: into the call that the faults left behind.
+        R"({"name":"f","output":{"params":[{"name":"r","type":23,"int":7}],"returnIndex":0}})",
+    };
+    kivo::viewer::DecodeState quickState, checkedState;
+    kivo::viewer::tTraceCall reused;
+    for (const std::string& call : calls) {
+        SCOPED_TRACE(call);
+        ASSERT_LE(call.size(), 2048u);
+        kivo::viewer::tTraceCall fresh;
+        const std::string checked = DecodedInto(call + std::string(3000, ' '), fresh, checkedState);
+        EXPECT_EQ(DecodedInto(call, reused, quickState), checked);
+        if (checked.rfind("fault: ", 0) != 0) {
+            std::string copy = call + std::string(16, '\0');
+            kivo::viewer::tTraceCall quick;
+            EXPECT_TRUE(kivo::viewer::DecodeCommonCall(&copy[0], quick)) << "a valid call takes the quick path";
+        }
+    }
 }
 
 // However deep a call nests, reading it takes no more stack than a shallow one.

@@ -9,8 +9,9 @@
 #include <rapidjson/document.h>
 #include <rapidjson/error/error.h>
 
-#include "viewer/Utf8Sequence.h"
 #include "viewer/input/ClockTime.h"
+#include "viewer/input/KeptBuffer.h"
+#include "viewer/input/QuickDecoder.h"
 
 namespace kivo::viewer {
 namespace {
@@ -26,13 +27,7 @@ using tValue = tDocument::ValueType;
 constexpr unsigned kParseFlags = rapidjson::kParseValidateEncodingFlag | rapidjson::kParseIterativeFlag;
 
 // A cheaper form of the same parse, with the same faults at the same places, for the texts that nearly every
-// call has:
-// - A text with no byte above 0x7F is UTF-8 whatever it holds. The check of UTF-8 costs the parser a test of
-//   every byte of every string, and keeps it from scanning strings many bytes at a time.
-// - A text of n bytes nests at most n deep. One this short is parsed by recursion, on some 50 bytes of stack
-//   a level natively (about 128 KB at most, some 512 KB with the address sanitizer), well within the
-//   megabyte or more that every thread of the viewer has.
-constexpr std::size_t kRecursionBytes = 2048;
+// call has, short and plain (IsShortPlainText): parsed by recursion, without the check of UTF-8.
 constexpr unsigned kShortAsciiParseFlags = 0;
 
 // What a worker keeps between calls: the document's first block of memory, and its stacks'. A call that
@@ -40,8 +35,6 @@ constexpr unsigned kShortAsciiParseFlags = 0;
 constexpr std::size_t kPoolBytes = 64 * 1024;
 constexpr std::size_t kStackBytes = 16 * 1024;
 constexpr std::size_t kDocumentStackBytes = 1024;  // at the document's first value, RapidJSON's default
-// A buffer of the reused call larger than this is given back before the next call.
-constexpr std::size_t kKeptBytes = 64 * 1024;
 
 tSyntax SyntaxOf(rapidjson::ParseErrorCode code, std::string_view text, std::size_t offset) {
     if (offset >= text.size()) return tSyntax::kCutShort;
@@ -93,7 +86,7 @@ constexpr std::size_t kEndBytes = 16;
 void ParseCopy(tDocument& document, std::string& copy, std::string_view json, tPlace start) {
     copy.assign(json);
     copy.append(kEndBytes, '\0');
-    if (json.size() <= kRecursionBytes && IsAscii(json)) {
+    if (IsShortPlainText(json)) {
         document.ParseInsitu<kShortAsciiParseFlags>(&copy[0]);
     } else {
         document.ParseInsitu<kParseFlags>(&copy[0]);
@@ -103,8 +96,9 @@ void ParseCopy(tDocument& document, std::string& copy, std::string_view json, tP
 
 std::string_view TextOf(const tValue& value) { return {value.GetString(), value.GetStringLength()}; }
 
+// A buffer of the reused call, emptied for the next call.
 void Recycle(std::string& text) {
-    if (text.capacity() > kKeptBytes) std::string().swap(text);
+    GiveBackIfLarge(text);
     text.clear();
 }
 
@@ -442,6 +436,14 @@ DecodeState::DecodeState() : parser(std::make_unique<tParser>()) {}
 DecodeState::~DecodeState() = default;
 
 void DecodeCall(const tCallView& text, tTraceCall& call, DecodeState& state) {
+    // Nearly every call is short, ASCII and right in every field: the quick path reads it, and the checks
+    // below read the others, and find and word their faults.
+    if (IsShortPlainText(text.json)) {
+        std::string& copy = state.parser->copy;
+        copy.assign(text.json);
+        copy.append(kEndBytes, '\0');
+        if (DecodeCommonCall(&copy[0], call)) return;
+    }
     tDocument& document = state.parser->Fresh();
     ParseCopy(document, state.parser->copy, text.json, tPlace{text.line, text.column});
     Checker(static_cast<long long>(text.index)).ReadCall(document, Element(kTraceCalls, text.index), call);

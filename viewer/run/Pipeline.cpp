@@ -8,6 +8,8 @@
 #include <system_error>
 #include <utility>
 
+#include "viewer/input/KeptBuffer.h"
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -18,17 +20,10 @@ namespace {
 
 bool Empty(const tBatch& batch) { return batch.size == 0 && !batch.fault; }
 
-// A buffer this large is given back rather than kept for the next batch: one long call must not hold its
-// memory for the rest of the session.
-constexpr std::size_t kKeptBytes = 64 * 1024;
-
-void Trim(std::string& text) {
-    if (text.capacity() > kKeptBytes) std::string().swap(text);
-}
-
+// A rendered call's buffers are kept for the next batch, unless a long call made them large.
 void Trim(tRenderedCall& call) {
-    Trim(call.list);
-    Trim(call.pages);
+    GiveBackIfLarge(call.list);
+    GiveBackIfLarge(call.pages);
 }
 
 // The writer reads calls that other cores rendered: each cache line of them is a wait of some hundred cycles
