@@ -16,7 +16,8 @@
 namespace {
 
 // The quick path's call, when it takes the text, beside the checking path's.
-void CheckQuickPath(const kivo::viewer::tCallText& text, kivo::viewer::tTraceCall& quick, kivo::viewer::DecodeState& state) {
+void CheckQuickPath(const kivo::viewer::tCallText& text, kivo::viewer::tTraceCall& quick,
+                    kivo::viewer::DecodeState& state) {
     if (!kivo::viewer::IsShortPlainText(text.json)) return;
     std::string copy = text.json + std::string(16, '\0');
     if (!kivo::viewer::DecodeCommonCall(&copy[0], quick)) return;

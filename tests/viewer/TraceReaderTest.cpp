@@ -724,7 +724,8 @@ TEST(TraceReader, QuickAndCheckedReadingsAgree) {
         R"("buffers":[{"name":"x","direction":2,"param":0}]})",
         R"({"name":"b","input":{"category":1},"output":{}})",
         R"({"name":"b"})",
-        R"({"buffers":[{"param":0,"direction":1,"name":"x"}],"output":{"params":[{"uint":1,"type":1,"name":"a"}]},"name":"c"})",
+        R"({"buffers":[{"param":0,"direction":1,"name":"x"}],)"
+        R"("output":{"params":[{"uint":1,"type":1,"name":"a"}]},"name":"c"})",
         R"({"name":"","input":{},"output":{"params":[]},"buffers":[]})",
         R"({"name":"d","start":-0,"thread":0})",
         param(R"({"name":"l","type":102,"uints":[]})"),
@@ -776,7 +777,8 @@ TEST(TraceReader, QuickAndCheckedReadingsAgree) {
         R"({"name":"a","output":{"params":[{"name":"r","type":23,"int":0}],"returnIndex":-2}})",
         R"({"name":"a","buffers":[{"name":"b","direction":2,"param":0}]})",
         R"({"name":"a","output":{"params":[]},"buffers":[{"name":"b","direction":1,"param":0}]})",
-        R"({"name":"a","output":{"params":[{"name":"r","type":23,"int":0}]},"buffers":[{"name":"b","direction":1,"param":-1}]})",
+        R"({"name":"a","output":{"params":[{"name":"r","type":23,"int":0}]},)"
+        R"("buffers":[{"name":"b","direction":1,"param":-1}]})",
         R"({"name":"a","buffers":[{"name":"b","param":0}]})",
         R"({"name":"a","buffers":{}})",
         R"({"name":"a","buffers":[1]})",

@@ -10,6 +10,7 @@
 #include <rapidjson/error/error.h>
 
 #include "viewer/input/ClockTime.h"
+#include "viewer/input/EntryRules.h"
 #include "viewer/input/KeptBuffer.h"
 #include "viewer/input/QuickDecoder.h"
 
@@ -320,17 +321,6 @@ private:
         if (record.returnIndex != -1) Entry(record.returnIndex, Field(where, "returnIndex"), side, record);
     }
 
-    static void AppendLittleEndian(std::string& data, uint32_t value, unsigned size) {
-        for (unsigned i = 0; i < size; ++i) data += static_cast<char>((value >> (8 * i)) & 0xFF);
-    }
-
-    static int HexDigit(char c) {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-        return -1;
-    }
-
     void ReadParam(const tValue& value, const tWhere& where, tTraceParam& param) const {
         const tValue *intValue, *uintValue, *uintsValue, *textValue, *hexValue;
         const tValue *name, *type, *size, *truncated, *dataFormat, *ignored;
@@ -376,8 +366,7 @@ private:
                 if (n != 1 && n != 2 && n != 4) Fail(sizeWhere, "expected 1, 2 or 4");
                 bytes = static_cast<unsigned>(n);
             }
-            // A signed number of that many bytes: the host's entry holds nothing else.
-            const long long high = bytes == 4 ? std::numeric_limits<int32_t>::max() : (1LL << (8 * bytes - 1)) - 1;
+            const long long high = LargestInt(bytes);
             const long long number = Integer(data, dataWhere, -high - 1, high);
             AppendLittleEndian(param.data, static_cast<uint32_t>(number), bytes);
         } else if (uintValue != nullptr) {
@@ -402,8 +391,6 @@ private:
                 param.data[i / 2] = static_cast<char>(high * 16 + low);
             }
         }
-        // An attribute ID and value pair is two 32-bit numbers.
-        constexpr int32_t kPairType = 103;
         if (param.type == kPairType && (uintsValue == nullptr || data.Size() != 2)) {
             Fail(dataWhere, "type 103 takes \"uints\" with two elements");
         }

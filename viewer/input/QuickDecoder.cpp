@@ -12,6 +12,7 @@
 
 #include <rapidjson/reader.h>
 
+#include "viewer/input/EntryRules.h"
 #include "viewer/input/KeptBuffer.h"
 
 namespace kivo::viewer {
@@ -36,8 +37,6 @@ constexpr std::string_view kBufferFields[] = {"name", "direction", "param"};
 constexpr uint32_t Bit(int field) { return uint32_t{1} << field; }
 // A parameter's value is in exactly one of these.
 constexpr uint32_t kValueFields = Bit(kInt) | Bit(kUint) | Bit(kUintsField) | Bit(kText) | Bit(kHex);
-// An attribute ID and value pair is two 32-bit numbers.
-constexpr int32_t kPairType = 103;
 
 template <std::size_t N>
 int FieldOf(const std::string_view (&names)[N], std::string_view key) {
@@ -45,17 +44,6 @@ int FieldOf(const std::string_view (&names)[N], std::string_view key) {
         if (names[i] == key) return static_cast<int>(i);
     }
     return -1;
-}
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-void AppendLittleEndian(std::string& data, uint32_t value, unsigned size) {
-    for (unsigned i = 0; i < size; ++i) data += static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
 // An integer of the text: its value when it is negative, its magnitude when it is not.
@@ -306,8 +294,7 @@ private:
                 if (size != 1 && size != 2 && size != 4) return false;
                 bytes = static_cast<unsigned>(size);
             }
-            // A signed number of that many bytes: the host's entry holds nothing else.
-            const int64_t high = bytes == 4 ? std::numeric_limits<int32_t>::max() : (int64_t{1} << (8 * bytes - 1)) - 1;
+            const int64_t high = LargestInt(bytes);
             if (intValue < -high - 1 || intValue > high) return false;
             AppendLittleEndian(param->data, static_cast<uint32_t>(intValue), bytes);
         }
