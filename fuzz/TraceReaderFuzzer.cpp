@@ -1,7 +1,6 @@
 // The viewer's trace reader with any bytes: a trace it cannot use is a TraceError and nothing else, one
 // short line, and the trace read in small pieces gives the same calls and the same fault as read at once.
-// A call that the decoder's quick path takes is the call that its checking path makes of the same text, made
-// long by blanks after its value so that it takes that path.
+// A call that the decoder's quick path takes is the call that its checks alone make of the same text.
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -18,14 +17,11 @@ namespace {
 // The quick path's call, when it takes the text, beside the checking path's.
 void CheckQuickPath(const kivo::viewer::tCallText& text, kivo::viewer::tTraceCall& quick,
                     kivo::viewer::DecodeState& state) {
-    if (!kivo::viewer::IsShortPlainText(text.json)) return;
-    std::string copy = text.json + std::string(16, '\0');
-    if (!kivo::viewer::DecodeCommonCall(&copy[0], quick)) return;
-    const std::string padded = text.json + std::string(2100, ' ');
+    if (!kivo::viewer::DecodeCommonCall(text.json, quick)) return;
     kivo::viewer::tTraceCall checked;
     std::string described;
     try {
-        kivo::viewer::DecodeCall(kivo::viewer::tCallView(text.index, padded, text.line, text.column), checked, state);
+        kivo::viewer::DecodeCheckedCall(text, checked, state);
         described = kivo::test::Described(checked);
     } catch (const kivo::viewer::TraceError& error) {
         described = std::string("fault: ") + error.what();

@@ -685,10 +685,17 @@ TEST(TraceReader, ShortAndLongCallsReadAlike) {
 
 namespace {
 
-// What decoding a call's text gives: the call described, or the fault's message.
-std::string DecodedInto(const std::string& text, kivo::viewer::tTraceCall& call, kivo::viewer::DecodeState& state) {
+// What decoding a call's text gives, by the decoder or by its checks alone: the call described, or the
+// fault's message.
+std::string DecodedInto(const std::string& text, kivo::viewer::tTraceCall& call, kivo::viewer::DecodeState& state,
+                        bool checksAlone = false) {
     try {
-        kivo::viewer::DecodeCall(kivo::viewer::tCallView(0, text, 3, 5), call, state);
+        const kivo::viewer::tCallView view(0, text, 3, 5);
+        if (checksAlone) {
+            kivo::viewer::DecodeCheckedCall(view, call, state);
+        } else {
+            kivo::viewer::DecodeCall(view, call, state);
+        }
     } catch (const TraceError& error) {
         return std::string("fault: ") + error.what();
     }
@@ -697,10 +704,9 @@ std::string DecodedInto(const std::string& text, kivo::viewer::tTraceCall& call,
 
 }  // namespace
 
-// A short ASCII call is read in one pass when every field is right, and by the checks otherwise; a long one
-// always by the checks (blanks after the call's value make it long without moving a fault). Both read
-// every call alike: the same call, or the same message. The calls go one after the other into one reused
-// call, whose buffers must keep nothing of the call before.
+// A plain call is read in one pass when every field is right, and by the checks otherwise. Both read every
+// call alike: the same call, or the same message. The calls go one after the other into one reused call,
+// whose buffers must keep nothing of the call before.
 TEST(TraceReader, QuickAndCheckedReadingsAgree) {
     const auto param = [](const std::string& entry) {
         return R"({"name":"a","input":{"params":[)" + entry + "]}}";
@@ -786,6 +792,25 @@ TEST(TraceReader, QuickAndCheckedReadingsAgree) {
         R"("a")",
         R"({"name":"a"} 1)",
         R"({"name":"a",})",
+        // The JSON around the fields: blanks, escapes, numbers' forms, words, bytes beyond ASCII.
+        "{ \"name\" : \"g\" ,\n\t\"input\" : { } ,\r\n \"start\" : 7 }",
+        R"({"name":"a\"b","input":{"interfaceName":"x\\y\u0041"}})",
+        "{\"name\":\"caf\xC3\xA9\"}",
+        "{\"name\":\"del\x7F\"}",
+        "{\"name\":\"a\tb\"}",
+        "{\"name\":\"a\x1F" "b\"}",
+        R"({"name":"a","start":01})",
+        R"({"name":"a","start":1e3})",
+        R"({"name":"a","start":18446744073709551616})",
+        R"({"name":"a","input":{"category":-9223372036854775808}})",
+        R"({"name":"a","input":{"category":-9223372036854775809}})",
+        R"({"name":"a","input":{"category":-0}})",
+        R"({"name":"a","input":{"errorStatus":tru}})",
+        R"({"name":"a","input":{"errorStatus":truex}})",
+        R"({"name":"a","input":{"errorStatus":true }})",
+        R"({"name":"a","buffers":[ ]})",
+        R"({"name":"a",,"start":1})",
+        R"({"name":"a" ")",
         // Valid again, after the faults: into the call that the faults left behind.
         R"({"name":"f","output":{"params":[{"name":"r","type":23,"int":7}],"returnIndex":0}})",
     };
@@ -793,14 +818,14 @@ TEST(TraceReader, QuickAndCheckedReadingsAgree) {
     kivo::viewer::tTraceCall reused;
     for (const std::string& call : calls) {
         SCOPED_TRACE(call);
-        ASSERT_LE(call.size(), 2048u);
         kivo::viewer::tTraceCall fresh;
-        const std::string checked = DecodedInto(call + std::string(3000, ' '), fresh, checkedState);
+        const std::string checked = DecodedInto(call, fresh, checkedState, true);
         EXPECT_EQ(DecodedInto(call, reused, quickState), checked);
-        if (checked.rfind("fault: ", 0) != 0) {
-            std::string copy = call + std::string(16, '\0');
+        const bool plain = call.find('\\') == std::string::npos &&
+                           std::all_of(call.begin(), call.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        if (checked.rfind("fault: ", 0) != 0 && plain) {
             kivo::viewer::tTraceCall quick;
-            EXPECT_TRUE(kivo::viewer::DecodeCommonCall(&copy[0], quick)) << "a valid call takes the quick path";
+            EXPECT_TRUE(kivo::viewer::DecodeCommonCall(call, quick)) << "a valid call in ASCII without escapes";
         }
     }
 }

@@ -31,6 +31,42 @@ constexpr unsigned kParseFlags = rapidjson::kParseValidateEncodingFlag | rapidjs
 // call has, short and plain (IsShortPlainText): parsed by recursion, without the check of UTF-8.
 constexpr unsigned kShortAsciiParseFlags = 0;
 
+// Whether a call's text is short and plain, as nearly every call's is: then the parser reads it as its
+// strict form does, by recursion and without the check of UTF-8.
+// - At most 2,048 bytes: a text of n bytes nests at most n deep, and one this short is parsed by recursion,
+//   on some 50 bytes of stack a level natively (about 128 KB at most, some 512 KB with the address
+//   sanitizer), well within the megabyte or more that every thread of the viewer has.
+// - No byte above 0x7F: such a text is UTF-8 whatever it holds. The check of UTF-8 costs the parser a test of
+//   every byte of every string, and keeps it from scanning strings many bytes at a time.
+// - No byte from 0x18 to 0x1F: scanning strings 16 bytes at a time (natively), the parser takes 0x1A to 0x1F
+//   for text (it compares with 0x19). Such a byte is a fault wherever it is, and the strict parse names it.
+bool IsShortPlainText(std::string_view text) {
+    constexpr std::size_t kRecursionBytes = 2048;
+    if (text.size() > kRecursionBytes) return false;
+    constexpr uint64_t kOnes = 0x0101010101010101u;
+    constexpr uint64_t kTopBits = 0x8080808080808080u;
+    const char* in = text.data();
+    const char* const end = in + text.size();
+    // Eight bytes at a time: every byte's top bit, and the top bit of each byte that, taken xor 0x18, is
+    // below 8 (the test of a byte below n, exact as a test; the top bit of a byte after one found may be set
+    // too).
+    uint64_t any = 0;
+    uint64_t controls = 0;
+    for (; end - in >= 8; in += 8) {
+        uint64_t word;
+        std::memcpy(&word, in, sizeof word);
+        any |= word;
+        const uint64_t folded = word ^ (0x18 * kOnes);
+        controls |= (folded - 8 * kOnes) & ~folded;
+    }
+    for (; in != end; ++in) {
+        const auto byte = static_cast<unsigned char>(*in);
+        any |= byte;
+        if ((byte & 0xF8) == 0x18) return false;
+    }
+    return ((any | controls) & kTopBits) == 0;
+}
+
 // What a worker keeps between calls: the document's first block of memory, and its stacks'. A call that
 // needs more takes more blocks for itself, and they go when the next call is parsed.
 constexpr std::size_t kPoolBytes = 64 * 1024;
@@ -423,14 +459,13 @@ DecodeState::DecodeState() : parser(std::make_unique<tParser>()) {}
 DecodeState::~DecodeState() = default;
 
 void DecodeCall(const tCallView& text, tTraceCall& call, DecodeState& state) {
-    // Nearly every call is short, ASCII and right in every field: the quick path reads it, and the checks
-    // below read the others, and find and word their faults.
-    if (IsShortPlainText(text.json)) {
-        std::string& copy = state.parser->copy;
-        copy.assign(text.json);
-        copy.append(kEndBytes, '\0');
-        if (DecodeCommonCall(&copy[0], call)) return;
-    }
+    // Nearly every call is right in every field, and plain: the quick path reads it, and the checks read the
+    // others, and find and word their faults.
+    if (DecodeCommonCall(text.json, call)) return;
+    DecodeCheckedCall(text, call, state);
+}
+
+void DecodeCheckedCall(const tCallView& text, tTraceCall& call, DecodeState& state) {
     tDocument& document = state.parser->Fresh();
     ParseCopy(document, state.parser->copy, text.json, tPlace{text.line, text.column});
     Checker(static_cast<long long>(text.index)).ReadCall(document, Element(kTraceCalls, text.index), call);

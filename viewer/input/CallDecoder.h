@@ -21,6 +21,10 @@ tTraceCall DecodeCall(const tCallView& text);
 // in some valid state.
 void DecodeCall(const tCallView& text, tTraceCall& call, DecodeState& state);
 
+// The same by the checking decoder alone, which DecodeCall reads a call with when its quick path does not
+// take it (for the tests and the fuzz target, which compare the two).
+void DecodeCheckedCall(const tCallView& text, tTraceCall& call, DecodeState& state);
+
 // Only parses a call's JSON text, keeping nothing (the yardstick for the viewer's own work).
 void ParseCallJson(const tCallView& text, DecodeState& state);
 
@@ -34,7 +38,7 @@ public:
     DecodeState& operator=(const DecodeState&) = delete;
 
 private:
-    friend void DecodeCall(const tCallView& text, tTraceCall& call, DecodeState& state);
+    friend void DecodeCheckedCall(const tCallView& text, tTraceCall& call, DecodeState& state);
     friend void ParseCallJson(const tCallView& text, DecodeState& state);
     struct tParser;
     std::unique_ptr<tParser> parser;

@@ -1,7 +1,7 @@
-// The decoder's quick path. RapidJSON's reader hands each token of the call to a handler, which checks it
-// against the field it stands for and writes it into the call at once: no document is built, and no field is
-// looked for twice. The handler takes only what the checking decoder takes, by the same rules; at anything
-// else it stops the parse, and the checking decoder reads the call again to say what is wrong.
+// The decoder's quick path. A reader of the JSON that a call nearly always is hands each token to a handler,
+// which checks it against the field it stands for and writes it into the call at once: no document is built,
+// and no field is looked for twice. Both take only what the checking decoder takes, by the same rules; at
+// anything else they stop, and the checking decoder reads the call again to say what is wrong.
 #include "viewer/input/QuickDecoder.h"
 
 #include <cstddef>
@@ -9,8 +9,6 @@
 #include <cstring>
 #include <limits>
 #include <string_view>
-
-#include <rapidjson/reader.h>
 
 #include "viewer/input/EntryRules.h"
 #include "viewer/input/KeptBuffer.h"
@@ -77,15 +75,9 @@ public:
         return true;
     }
 
-    bool Int(int value) { return Integer(Of(value)); }
-    bool Int64(int64_t value) { return Integer(Of(value)); }
-    bool Uint(unsigned value) { return Integer(tInteger{false, 0, value}); }
-    bool Uint64(uint64_t value) { return Integer(tInteger{false, 0, value}); }
-    bool Double(double) { return false; }
-    bool RawNumber(const char*, rapidjson::SizeType, bool) { return false; }
+    bool Number(const tInteger& number) { return Integer(number); }
 
-    bool String(const char* text, rapidjson::SizeType length, bool) {
-        const std::string_view value(text, length);
+    bool String(std::string_view value) {
         if (At(tLevel::kCall, kCallName)) {
             call.name.assign(value);
         } else if (At(tLevel::kRecord, kInterfaceName)) {
@@ -115,8 +107,7 @@ public:
         return true;
     }
 
-    bool Key(const char* text, rapidjson::SizeType length, bool) {
-        const std::string_view key(text, length);
+    bool Key(std::string_view key) {
         int field = -1;
         switch (Top()) {
             case tLevel::kCall: field = FieldOf(kCallFields, key); break;
@@ -164,7 +155,7 @@ public:
         return false;
     }
 
-    bool EndObject(rapidjson::SizeType) {
+    bool EndObject() {
         const tFrame frame = frames[--depth];
         switch (frame.level) {
             case tLevel::kCall: return EndCall(frame.seen);
@@ -191,7 +182,7 @@ public:
         return false;
     }
 
-    bool EndArray(rapidjson::SizeType) {
+    bool EndArray() {
         const tLevel level = frames[--depth].level;
         if (level == tLevel::kParams) record->params.resize(params);
         if (level == tLevel::kBuffers) call.buffers.resize(buffers);
@@ -206,10 +197,6 @@ private:
     };
     // The deepest a call goes: its record, its parameters, one of them and its "uints".
     static constexpr int kDepth = 5;
-
-    static tInteger Of(int64_t value) {
-        return value < 0 ? tInteger{true, value, 0} : tInteger{false, 0, static_cast<uint64_t>(value)};
-    }
 
     tLevel Top() const { return depth == 0 ? tLevel::kNone : frames[depth - 1].level; }
     bool At(tLevel level, int field) const { return Top() == level && frames[depth - 1].field == field; }
@@ -339,41 +326,166 @@ private:
     std::size_t buffers = 0;         // the buffers read so far
 };
 
+// The JSON of a call as nearly every trace writes it, token by token into the handler: objects, arrays,
+// strings without an escape, integers, true, false and null, and blanks between them, by the standard's
+// grammar. Anything else answers false: an escape, a fraction or an exponent, an integer beyond 64 bits, a
+// control character or a byte beyond ASCII, any fault of syntax. The handler limits the depth.
+class CallTokens {
+public:
+    CallTokens(std::string_view text, CallHandler& handler)
+        : p(text.data()), end(text.data() + text.size()), handler(handler) {}
+
+    bool Read() {
+        SkipBlanks();
+        if (!Value()) return false;
+        SkipBlanks();
+        return p == end;
+    }
+
+private:
+    static constexpr uint64_t kOnes = 0x0101010101010101u;
+    static constexpr uint64_t kTopBits = 0x8080808080808080u;
+
+    void SkipBlanks() {
+        while (p != end && (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t')) ++p;
+    }
+
+    bool Value() {
+        if (p == end) return false;
+        switch (*p) {
+            case '{': return Object();
+            case '[': return Array();
+            case '"': {
+                std::string_view text;
+                return String(text) && handler.String(text);
+            }
+            case 't': return Word("true") && handler.Bool(true);
+            case 'f': return Word("false") && handler.Bool(false);
+            case 'n': return Word("null") && handler.Null();
+            default: return Number();
+        }
+    }
+
+    bool Object() {
+        ++p;
+        if (!handler.StartObject()) return false;
+        SkipBlanks();
+        if (p != end && *p == '}') {
+            ++p;
+            return handler.EndObject();
+        }
+        for (;;) {
+            std::string_view key;
+            if (p == end || *p != '"' || !String(key) || !handler.Key(key)) return false;
+            SkipBlanks();
+            if (p == end || *p != ':') return false;
+            ++p;
+            SkipBlanks();
+            if (!Value()) return false;
+            SkipBlanks();
+            if (p == end) return false;
+            if (*p == '}') {
+                ++p;
+                return handler.EndObject();
+            }
+            if (*p != ',') return false;
+            ++p;
+            SkipBlanks();
+        }
+    }
+
+    bool Array() {
+        ++p;
+        if (!handler.StartArray()) return false;
+        SkipBlanks();
+        if (p != end && *p == ']') {
+            ++p;
+            return handler.EndArray();
+        }
+        for (;;) {
+            if (!Value()) return false;
+            SkipBlanks();
+            if (p == end) return false;
+            if (*p == ']') {
+                ++p;
+                return handler.EndArray();
+            }
+            if (*p != ',') return false;
+            ++p;
+            SkipBlanks();
+        }
+    }
+
+    // A string without an escape, the text between its quotes. Eight bytes at a time, while eight are left:
+    // the top bit of each quote, backslash, control character or byte beyond ASCII (each test exact for the
+    // first such byte, which is the one taken).
+    bool String(std::string_view& text) {
+        const char* const first = ++p;
+        for (; end - p >= 8; p += 8) {
+            uint64_t word;
+            std::memcpy(&word, p, sizeof word);
+            const uint64_t quotes = word ^ ('"' * kOnes);
+            const uint64_t backslashes = word ^ ('\\' * kOnes);
+            const uint64_t special = (((quotes - kOnes) & ~quotes) | ((backslashes - kOnes) & ~backslashes) |
+                                      ((word - 0x20 * kOnes) & ~word) | word) &
+                                     kTopBits;
+            if (special != 0) {
+                p += static_cast<std::size_t>(__builtin_ctzll(special)) / 8;
+                break;
+            }
+        }
+        while (p != end && *p != '"' && *p != '\\' && static_cast<unsigned char>(*p) >= 0x20 &&
+               static_cast<unsigned char>(*p) < 0x80) {
+            ++p;
+        }
+        if (p == end || *p != '"') return false;
+        text = std::string_view(first, static_cast<std::size_t>(p - first));
+        ++p;
+        return true;
+    }
+
+    template <std::size_t N>
+    bool Word(const char (&word)[N]) {
+        constexpr std::size_t kLength = N - 1;
+        if (static_cast<std::size_t>(end - p) < kLength || std::memcmp(p, word, kLength) != 0) return false;
+        p += kLength;
+        return true;
+    }
+
+    // An integer: a leading zero is the whole of its number, and one that a fraction or an exponent follows is
+    // no integer.
+    bool Number() {
+        const bool negative = *p == '-';
+        if (negative) ++p;
+        if (p == end || *p < '0' || *p > '9') return false;
+        uint64_t magnitude = 0;
+        if (*p == '0') {
+            ++p;
+        } else {
+            for (; p != end && *p >= '0' && *p <= '9'; ++p) {
+                const auto digit = static_cast<unsigned>(*p - '0');
+                if (magnitude > (std::numeric_limits<uint64_t>::max() - digit) / 10) return false;
+                magnitude = magnitude * 10 + digit;
+            }
+        }
+        if (p != end && (*p == '.' || *p == 'e' || *p == 'E' || (*p >= '0' && *p <= '9'))) return false;
+        if (!negative || magnitude == 0) return handler.Number(tInteger{false, 0, magnitude});
+        constexpr uint64_t kLowest = uint64_t{1} << 63;  // the magnitude of the lowest 64-bit integer
+        if (magnitude > kLowest) return false;
+        const int64_t value = magnitude == kLowest ? std::numeric_limits<int64_t>::min() : -static_cast<int64_t>(magnitude);
+        return handler.Number(tInteger{true, value, 0});
+    }
+
+    const char* p;
+    const char* const end;
+    CallHandler& handler;
+};
+
 }  // namespace
 
-bool IsShortPlainText(std::string_view text) {
-    constexpr std::size_t kRecursionBytes = 2048;
-    if (text.size() > kRecursionBytes) return false;
-    constexpr uint64_t kOnes = 0x0101010101010101u;
-    constexpr uint64_t kTopBits = 0x8080808080808080u;
-    const char* in = text.data();
-    const char* const end = in + text.size();
-    // Eight bytes at a time: every byte's top bit, and the top bit of each byte that, taken xor 0x18, is
-    // below 8 (the test of a byte below n, exact as a test; the top bit of a byte after one found may be set
-    // too).
-    uint64_t any = 0;
-    uint64_t controls = 0;
-    for (; end - in >= 8; in += 8) {
-        uint64_t word;
-        std::memcpy(&word, in, sizeof word);
-        any |= word;
-        const uint64_t folded = word ^ (0x18 * kOnes);
-        controls |= (folded - 8 * kOnes) & ~folded;
-    }
-    for (; in != end; ++in) {
-        const auto byte = static_cast<unsigned char>(*in);
-        any |= byte;
-        if ((byte & 0xF8) == 0x18) return false;
-    }
-    return ((any | controls) & kTopBits) == 0;
-}
-
-bool DecodeCommonCall(char* text, tTraceCall& call) {
+bool DecodeCommonCall(std::string_view text, tTraceCall& call) {
     CallHandler handler(call);
-    rapidjson::InsituStringStream stream(text);
-    // The grammar of the checking decoder's parse of the same text, to the byte.
-    rapidjson::Reader reader;
-    return !reader.Parse<rapidjson::kParseInsituFlag>(stream, handler).IsError();
+    return CallTokens(text, handler).Read();
 }
 
 }  // namespace kivo::viewer
