@@ -75,7 +75,40 @@ public:
         return true;
     }
 
-    bool Number(const tInteger& number) { return Integer(number); }
+    bool Number(const tInteger number) {
+        constexpr int64_t kInt32Min = std::numeric_limits<int32_t>::min();
+        constexpr int64_t kInt32Max = std::numeric_limits<int32_t>::max();
+        constexpr int64_t kUint32Max = std::numeric_limits<uint32_t>::max();
+        if (Top() == tLevel::kUints) {
+            if (!number.Within(0, kUint32Max)) return false;
+            AppendLittleEndian(param->data, static_cast<uint32_t>(number.magnitude), 4);
+            ++uints;
+            return true;
+        }
+        if (At(tLevel::kCall, kStart) || At(tLevel::kCall, kDuration)) {
+            if (number.negative) return false;
+            (frames[depth - 1].field == kStart ? call.start : call.duration) = number.magnitude;
+            return true;
+        }
+        if (At(tLevel::kCall, kThread) || At(tLevel::kCall, kProcess)) {
+            if (!number.Within(0, kUint32Max)) return false;
+            (frames[depth - 1].field == kThread ? call.thread : call.process) = static_cast<uint32_t>(number.magnitude);
+            return true;
+        }
+        if (At(tLevel::kParam, kUint)) {
+            if (!number.Within(0, kUint32Max)) return false;
+            AppendLittleEndian(param->data, static_cast<uint32_t>(number.magnitude), 4);
+            return true;
+        }
+        // Every other number of a call is a 32-bit signed one; an "int" value's range depends on its "size",
+        // which may come after it.
+        if (!number.Within(kInt32Min, kInt32Max)) return false;
+        const auto value = static_cast<int32_t>(number.Signed());
+        int32_t* into = Int32Field();
+        if (into == nullptr) return false;
+        *into = value;
+        return true;
+    }
 
     bool String(std::string_view value) {
         if (At(tLevel::kCall, kCallName)) {
@@ -204,41 +237,6 @@ private:
     bool Push(tLevel level) {
         if (depth == kDepth) return false;
         frames[depth++] = tFrame{level, 0, -1};
-        return true;
-    }
-
-    bool Integer(const tInteger number) {
-        constexpr int64_t kInt32Min = std::numeric_limits<int32_t>::min();
-        constexpr int64_t kInt32Max = std::numeric_limits<int32_t>::max();
-        constexpr int64_t kUint32Max = std::numeric_limits<uint32_t>::max();
-        if (Top() == tLevel::kUints) {
-            if (!number.Within(0, kUint32Max)) return false;
-            AppendLittleEndian(param->data, static_cast<uint32_t>(number.magnitude), 4);
-            ++uints;
-            return true;
-        }
-        if (At(tLevel::kCall, kStart) || At(tLevel::kCall, kDuration)) {
-            if (number.negative) return false;
-            (frames[depth - 1].field == kStart ? call.start : call.duration) = number.magnitude;
-            return true;
-        }
-        if (At(tLevel::kCall, kThread) || At(tLevel::kCall, kProcess)) {
-            if (!number.Within(0, kUint32Max)) return false;
-            (frames[depth - 1].field == kThread ? call.thread : call.process) = static_cast<uint32_t>(number.magnitude);
-            return true;
-        }
-        if (At(tLevel::kParam, kUint)) {
-            if (!number.Within(0, kUint32Max)) return false;
-            AppendLittleEndian(param->data, static_cast<uint32_t>(number.magnitude), 4);
-            return true;
-        }
-        // Every other number of a call is a 32-bit signed one; an "int" value's range depends on its "size",
-        // which may come after it.
-        if (!number.Within(kInt32Min, kInt32Max)) return false;
-        const auto value = static_cast<int32_t>(number.Signed());
-        int32_t* into = Int32Field();
-        if (into == nullptr) return false;
-        *into = value;
         return true;
     }
 
