@@ -25,9 +25,8 @@ PAIRS = [
     ("DataList/10000", "Baseline/DataList"),
 ]
 RATIO_GOAL = 1.3
-# Per iteration: task-allocator blocks of a successful lookup, and heap allocations where none may happen.
-LOOKUPS = {"FormatScalar/99": 1, "FormatScalar/100": 1, "FormatScalar/101": 1, "FormatScalar/103": 1,
-           "Lookup/Enum": 1}
+# Per iteration, where neither may happen: heap allocations, and task-allocator blocks (an ASCII name, as
+# the lookups here find, is copied without the conversion and its block).
 NO_HEAP = {"FormatScalar/21", "FormatScalar/23", "FormatScalar/41Short", "FormatScalar/41Long",
            "FormatScalar/41LongShortForm", "FormatScalar/99", "FormatScalar/100", "FormatScalar/101",
            "FormatScalar/103", "Lookup/Enum"}
@@ -39,9 +38,8 @@ def goals(name, allocs, blocks):
     notes = []
     if name in NO_HEAP and allocs != 0:
         notes.append("allocs should be 0")
-    expected = LOOKUPS.get(name, 0)
-    if blocks != expected and (name in LOOKUPS or name in NO_HEAP):
-        notes.append("taskblocks should be %d" % expected)
+    if name in NO_HEAP and blocks != 0:
+        notes.append("taskblocks should be 0")
     return notes
 
 
@@ -116,8 +114,8 @@ def callgrind(bench, out, extra):
 
 
 def check(bench):
-    """Runs the benchmarks briefly and fails when a formatting without a lookup allocates, or a lookup takes
-    other than one task-allocator block."""
+    """Runs the benchmarks briefly and fails when a formatting or a lookup of an ASCII name allocates, on the
+    heap or in the task allocator."""
     run = subprocess.run([bench, "--benchmark_filter=^(FormatScalar|Lookup)/", "--benchmark_min_time=0.001",
                           "--benchmark_format=json"], capture_output=True, text=True)
     if run.returncode != 0:
@@ -126,7 +124,7 @@ def check(bench):
     checked = 0
     for result in json.loads(run.stdout)["benchmarks"]:
         name = result["name"]
-        if name not in NO_HEAP and name not in LOOKUPS:
+        if name not in NO_HEAP:
             continue
         checked += 1
         if result.get("error_occurred"):
@@ -137,8 +135,8 @@ def check(bench):
         print("%-30s allocs %.2f taskblocks %.2f  %s" % (name, result.get("allocs", 0.0),
                                                         result.get("taskblocks", 0.0), "; ".join(notes) or "met"))
         missed += bool(notes)
-    if checked != len(NO_HEAP | set(LOOKUPS)):
-        sys.exit("only %d of the %d benchmarks ran" % (checked, len(NO_HEAP | set(LOOKUPS))))
+    if checked != len(NO_HEAP):
+        sys.exit("only %d of the %d benchmarks ran" % (checked, len(NO_HEAP)))
     sys.exit(1 if missed else 0)
 
 

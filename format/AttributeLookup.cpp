@@ -47,10 +47,18 @@ bool CopyToNarrowBuffer(tNameBuffer& out, const char16_t* text) {
     // The database's answer ends within its buffer. One that fills all of it without a terminator is a
     // name of at least kNameCapacity units, which could not be shown whole: there is no name, and nothing
     // behind the buffer is read.
+    unsigned length = 0;
+    char16_t everyUnit = 0;  // the bits of all of them
     if (text != nullptr) {
-        unsigned length = 0;
-        while (length < kNameCapacity && text[length] != u'\0') ++length;
+        while (length < kNameCapacity && text[length] != u'\0') everyUnit |= text[length++];
         if (length == kNameCapacity) return false;
+    }
+    // Nearly every name is ASCII, which every ANSI code page holds as it is: its units are its bytes, with
+    // no conversion by the system and no block to hold it.
+    if (everyUnit < 0x80) {
+        for (unsigned i = 0; i < length; ++i) out[i] = static_cast<char>(text[i]);
+        out[length] = '\0';
+        return true;
     }
     try {
         const qo::dsc::NarrowText narrow(text);

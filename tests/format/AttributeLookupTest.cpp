@@ -9,6 +9,7 @@
 #endif
 
 #include "FormatFixture.h"
+#include "dsc/NarrowText.h"
 #include "format/AttributeLookup.h"
 
 using namespace formattest;
@@ -113,6 +114,15 @@ TEST(CopyToNarrowBuffer, NamesBelow128Bytes) {
     EXPECT_EQ(name.Str(), "");
     EXPECT_TRUE(CopyToNarrowBuffer(name.bytes, u"Temp\u00E9rature \u20AC"));
     EXPECT_EQ(name.Str(), "Temp\xE9rature \x80");
+}
+
+// The lookup copies an ASCII name itself: every ASCII unit must come out as the system's conversion gives it.
+TEST(CopyToNarrowBuffer, AsciiComesOutAsTheSystemConvertsIt) {
+    std::u16string ascii;
+    for (char16_t unit = 1; unit < 0x80; ++unit) ascii.push_back(unit);
+    tName name;
+    ASSERT_TRUE(CopyToNarrowBuffer(name.bytes, ascii.c_str()));
+    EXPECT_EQ(name.Str(), std::string(qo::dsc::NarrowText(ascii.c_str()).Data()));
 }
 
 // 128 code units without a terminator, placed right before a page that may not be read: reading one unit

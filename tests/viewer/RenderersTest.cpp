@@ -45,6 +45,8 @@ tCallResult Full() {
     call.buffers = {{"data", {"00000000:  01 02 03", "00000003:  04 05 06"}}};
     call.start = 2500;
     call.duration = 4250;
+    call.startText = "2026-05-06T14:02:11.207030Z";  // as the general page shows them
+    call.endText = "2026-05-06T14:02:11.211280Z";
     call.thread = 4127;
     call.process = 3316;
     return call;
@@ -124,9 +126,6 @@ TEST(Renderers, TimesShowOnlyWhereTheTraceGivesThem) {
     EXPECT_EQ(rendered.pages.find("\"thread\""), std::string::npos);
 
     const std::unique_ptr<Renderer> text = kivo::viewer::MakeTextRenderer({false, true});
-    kivo::viewer::tTraceSession session;
-    session.began = 1778076131204530LL;  // 2026-05-06T14:02:11.204530Z
-    text->Session(session);
     text->Render(Full(), rendered);
     EXPECT_EQ(rendered.list,
               "     3 !    0.002500    4.250 ms  acqReadBytes(0x5E551000, \"rack0/in2\", 16) -> (-1017)  = -1017\n");

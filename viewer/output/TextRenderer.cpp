@@ -72,8 +72,8 @@ void AppendColor(TextBuilder& out, unsigned long color, bool trueColor) {
 // One call's line of the call list and its pages, as text, into the rendered call's buffers.
 class CallText {
 public:
-    CallText(const tTextOptions& options, const tTraceSession& session, tRenderedCall& into)
-        : options(options), session(session), list(Cleared(into.list)), pages(Cleared(into.pages)) {}
+    CallText(const tTextOptions& options, tRenderedCall& into)
+        : options(options), list(Cleared(into.list)), pages(Cleared(into.pages)) {}
 
     void Make(const tCallResult& call) {
         AddListLine(call);
@@ -165,12 +165,8 @@ private:
             Put(pages, value);
             Put(pages, '\n');
         };
-        if (call.start) {
-            row("Start", FormatStart(session.began, *call.start));
-            if (call.duration && *call.duration <= UINT64_MAX - *call.start) {
-                row("End", FormatStart(session.began, *call.start + *call.duration));
-            }
-        }
+        if (!call.startText.empty()) row("Start", call.startText);
+        if (!call.endText.empty()) row("End", call.endText);
         if (call.duration) row("Duration", FormatDuration(*call.duration));
         const auto numberRow = [&](const char* name, unsigned long long value) {
             char digits[24];
@@ -227,7 +223,6 @@ private:
     static constexpr std::size_t kDurationWidth = 10;
 
     const tTextOptions& options;
-    const tTraceSession& session;
     TextBuilder list;
     TextBuilder pages;
 };
@@ -240,12 +235,11 @@ public:
     explicit TextRenderer(const tTextOptions& options) : options(options) {}
 
     void Render(const tCallResult& call, tRenderedCall& into) const override {
-        CallText(options, session, into).Make(call);
+        CallText(options, into).Make(call);
     }
 
     bool ReadsPages() const override { return options.details; }
     void Begin(Output&) override {}
-    void Session(const tTraceSession& read) override { session = read; }
 
     void Write(tRenderedCall&& call, Output& out) override {
         out.Write(call.list);
@@ -259,7 +253,6 @@ public:
 
 private:
     tTextOptions options;
-    tTraceSession session;
 };
 
 }  // namespace

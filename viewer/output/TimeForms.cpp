@@ -2,8 +2,8 @@
 #include "viewer/output/TimeForms.h"
 
 #include <charconv>
+#include <cstring>
 #include <limits>
-#include <utility>
 
 #include "viewer/input/ClockTime.h"
 
@@ -62,11 +62,17 @@ std::string FormatOffset(uint64_t us) {
     return out;
 }
 
-std::optional<std::string> FormatClockTime(int64_t began, uint64_t offset) {
+namespace {
+
+constexpr char kClockForm[] = "0000-00-00T00:00:00.000000Z";
+constexpr std::size_t kClockLength = sizeof kClockForm - 1;
+
+// The clock time into text (kClockLength bytes); false when it falls outside the years 0 to 9999.
+bool PutClockTime(int64_t began, uint64_t offset, char* text) {
     // 0000-01-01 and 9999-12-31, in microseconds since 1970.
     constexpr int64_t kFirst = -62167219200LL * 1000000;
     constexpr int64_t kLast = 253402300799LL * 1000000 + 999999;
-    if (began < kFirst || began > kLast || offset > static_cast<uint64_t>(kLast - began)) return std::nullopt;
+    if (began < kFirst || began > kLast || offset > static_cast<uint64_t>(kLast - began)) return false;
     const int64_t at = began + static_cast<int64_t>(offset);
     int64_t seconds = at / 1000000;
     int64_t micros = at % 1000000;
@@ -84,7 +90,7 @@ std::optional<std::string> FormatClockTime(int64_t began, uint64_t offset) {
     unsigned month, day;
     CivilFromDays(days, year, month, day);
     // Two for every call of a timed trace: written into its place at once, not appended piece by piece.
-    char text[] = "0000-00-00T00:00:00.000000Z";
+    std::memcpy(text, kClockForm, kClockLength);
     PutDigits(text, static_cast<uint64_t>(year), 4);
     PutDigits(text + 5, month, 2);
     PutDigits(text + 8, day, 2);
@@ -92,14 +98,32 @@ std::optional<std::string> FormatClockTime(int64_t began, uint64_t offset) {
     PutDigits(text + 14, static_cast<uint64_t>(inDay / 60 % 60), 2);
     PutDigits(text + 17, static_cast<uint64_t>(inDay % 60), 2);
     PutDigits(text + 20, static_cast<uint64_t>(micros), 6);
-    return std::string(text, sizeof text - 1);
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::string> FormatClockTime(int64_t began, uint64_t offset) {
+    char text[kClockLength];
+    if (!PutClockTime(began, offset, text)) return std::nullopt;
+    return std::string(text, kClockLength);
+}
+
+void FormatStart(const std::optional<int64_t>& began, uint64_t offset, std::string& into) {
+    char text[kClockLength];
+    if (began && PutClockTime(*began, offset, text)) {
+        into.assign(text, kClockLength);
+        return;
+    }
+    into.assign("+");
+    AppendDecimal(into, offset / 1000000, offset % 1000000, 6);
+    into.append(" s");
 }
 
 std::string FormatStart(const std::optional<int64_t>& began, uint64_t offset) {
-    if (began) {
-        if (std::optional<std::string> clock = FormatClockTime(*began, offset)) return std::move(*clock);
-    }
-    return "+" + FormatOffset(offset) + " s";
+    std::string start;
+    FormatStart(began, offset, start);
+    return start;
 }
 
 std::optional<uint64_t> ParseDuration(const std::string& text) {

@@ -22,6 +22,8 @@ std::optional<std::string> FormatClockTime(int64_t began, uint64_t offset);
 // A start as the general page shows it: the clock time when the session's start is known (and the time
 // is one), else "+12.000125 s".
 std::string FormatStart(const std::optional<int64_t>& began, uint64_t offset);
+// The same, written over into, in the memory it has.
+void FormatStart(const std::optional<int64_t>& began, uint64_t offset, std::string& into);
 
 // "250us", "5ms", "1.5s" (a decimal number and its unit, us, ms or s) to microseconds, any digits beyond
 // the microsecond cut off; none for anything else, a bare number included.

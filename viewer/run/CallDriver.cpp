@@ -189,7 +189,7 @@ void RunCall(const tPluginEntries& entries, const tTraceCall& traced, int number
         Fill(output, *traced.output);
         call->ProcessLoggerMatchingOutput(&output);
     }
-    GiveGeneralPage(*host, input, traced, session);
+    GiveGeneralPage(*host, input, traced, session, records.times);
 
     result.number = number;
     result.name = traced.name;
@@ -209,7 +209,7 @@ void RunCall(const tPluginEntries& entries, const tTraceCall& traced, int number
     }
     // Without pages this clears what the call run before showed on them.
     RunPages(entries, call.get(), result);
-    TakeGeneralPage(traced, result);
+    TakeGeneralPage(traced, records.times, result);
 
     call.reset();  // destroyed through its virtual destructor, before its records go
 }

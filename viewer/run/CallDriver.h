@@ -5,6 +5,7 @@
 #include "host/IQoKivoLogger.h"
 #include "viewer/input/TraceModel.h"
 #include "viewer/load/PluginLoader.h"
+#include "viewer/run/GeneralPage.h"
 #include "viewer/run/SessionResult.h"
 
 namespace kivo::viewer {
@@ -18,6 +19,7 @@ void MakeFirstCall(const tPluginEntries& entries);
 struct tCallRecords {
     nQoKivoLog210::IQoKivoLoggerImpl input;
     nQoKivoLog210::IQoKivoLoggerImpl output;
+    tCallTimes times;
 };
 
 // What of a call the output shows: its line in the list, or its property pages too.

@@ -42,6 +42,8 @@ struct tCallResult {
     // The host's general page: when the call ran, as the trace gives it, and where.
     std::optional<uint64_t> start;     // microseconds since the session began
     std::optional<uint64_t> duration;  // microseconds
+    std::string startText;             // the start as the page shows it (a clock time when the session's
+    std::string endText;               // start is known), and the end; each empty when the call has none
     std::optional<uint32_t> thread;
     std::optional<uint32_t> process;
 };
