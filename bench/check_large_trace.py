@@ -25,8 +25,8 @@ def expect(condition, what):
 
 
 def check_table(build):
-    run = subprocess.run([sys.executable, large_trace.__file__, build, "--calls", "2000"], capture_output=True,
-                         text=True)
+    run = subprocess.run([sys.executable, large_trace.__file__, build, "--calls", "2000", "--runs", "3"],
+                         capture_output=True, text=True)
     expect(run.returncode == 0, "large_trace.py failed: %s" % run.stderr.strip())
     lines = run.stdout.splitlines()
 
@@ -56,6 +56,17 @@ def check_table(build):
         line_of(r"kivo-view diff --jobs %s +%s +\d+ MB <= 256 (pass|fail)$" % (jobs, time_goal % (NUMBER, "2.5")))
 
 
+def check_medians():
+    """Each figure of a command run several times is the median of that figure, a missing first call missing."""
+    runs = [large_trace.Run(3.0, 9.0, 30 * 1024, 0.05), large_trace.Run(1.0, 7.0, 10 * 1024, 0.01),
+            large_trace.Run(2.0, 8.0, 20 * 1024, 0.03)]
+    median = large_trace.median_of(runs)
+    expect((median.wall, median.cpu, median.peak_mb, median.first) == (2.0, 8.0, 20, 0.03),
+           "the medians of three runs, not %r" % vars(median))
+    even = large_trace.median_of(runs[:2] + [large_trace.Run(5.0, 6.0, 40 * 1024, None)] + runs[2:])
+    expect((even.wall, even.cpu, even.first) == (2.5, 7.5, None), "the medians of four runs, not %r" % vars(even))
+
+
 def check_verdicts():
     floor = large_trace.Run(2.0, 1.0, 900 * 1024, None)
     within = large_trace.Run(1.4, 4.0, 64 * 1024, 0.1)
@@ -81,6 +92,7 @@ def check_verdicts():
 
 def main():
     check_table(os.path.realpath(sys.argv[1]))
+    check_medians()
     check_verdicts()
     for failure in failures:
         print("failed: " + failure)

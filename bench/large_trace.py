@@ -3,7 +3,7 @@
 each beside the floor (one simdjson DOM parse of the same file in the same run), then the goals as ratios; and
 kivo-view diff of the trace and a copy changed in a few places, beside viewing the trace once.
 
-usage: large_trace.py BUILD [--calls N]...   (BUILD: a native build holding kivo-view and dom_parse_floor)
+usage: large_trace.py BUILD [--calls N]... [--runs R]   (BUILD: a native build holding kivo-view and dom_parse_floor)
 """
 import os
 import re
@@ -27,6 +27,10 @@ FIRST_GOAL_FORMATS = FORMATS
 # The floor is the fastest of a few parses: most of its time is the kernel's, handing it the memory for the file
 # and its document (4.5 times the file), and that varies with what else the machine does.
 FLOOR_RUNS = 3
+# Each command of the viewer runs so many times, and each of its figures is the median of theirs: on a shared
+# machine one run in a few takes a fifth longer or more (the same command on the same three cores moved from
+# 6.9 to 8.3 s of CPU time here), and a single run would make the verdict near a goal a matter of chance.
+VIEW_RUNS = 3
 # kivo-view diff of two traces that differ in a few places: its time as a ratio to viewing one of them with its
 # pages (text -V, the same jobs: the diff compares the pages, so it runs them), and its peak memory.
 DIFF_GOAL = 2.5
@@ -70,6 +74,23 @@ def measured(command, env=None, marker=None, statuses=(0,)):
     system = float(re.search(r"System time \(seconds\): ([\d.]+)", text).group(1))
     rss = int(re.search(r"Maximum resident set size \(kbytes\): (\d+)", text).group(1))
     return Run(seconds, user + system, rss, first)
+
+
+def median_of(runs):
+    """Each figure of several runs of one command: the median of theirs."""
+    def median(values):
+        values = sorted(values)
+        middle = len(values) // 2
+        return values[middle] if len(values) % 2 else (values[middle - 1] + values[middle]) / 2
+
+    firsts = [run.first for run in runs]
+    first = None if None in firsts else median(firsts)
+    return Run(median([run.wall for run in runs]), median([run.cpu for run in runs]),
+               median([run.peak_mb * 1024 for run in runs]), first)
+
+
+def measured_median(repeats, command, env=None, marker=None, statuses=(0,)):
+    return median_of([measured(command, env, marker, statuses) for _ in range(repeats)])
 
 
 def trace_of(build, calls):
@@ -163,33 +184,36 @@ def main():
     if len(sys.argv) < 2:
         sys.exit(__doc__.strip().splitlines()[-1])
     build = os.path.realpath(sys.argv[1])
-    sizes = [int(n) for flag, n in zip(sys.argv[2::2], sys.argv[3::2]) if flag == "--calls"] or [100000, 1000000]
+    flags = list(zip(sys.argv[2::2], sys.argv[3::2]))
+    sizes = [int(n) for flag, n in flags if flag == "--calls"] or [100000, 1000000]
+    repeats = ([int(n) for flag, n in flags if flag == "--runs"] or [VIEW_RUNS])[-1]
     bin_dir = os.path.join(build, "bin")
     viewer = os.path.join(bin_dir, "kivo-view")
     floor_program = os.path.join(bin_dir, "dom_parse_floor")
     if not os.path.exists(floor_program):
         sys.exit("%s is not built: it needs simdjson (libsimdjson-dev, scripts/install-deps.sh)" % floor_program)
     env = dict(os.environ, LD_LIBRARY_PATH=os.path.join(bin_dir, "qostdbu", "sample"), LC_ALL="C")
-    print("%d cores (os.cpu_count); --jobs default: the viewer's own, without --jobs" % os.cpu_count())
+    print("%d cores (os.cpu_count); --jobs default: the viewer's own, without --jobs; each run of the viewer "
+          "the median of %d, the floor the fastest of %d" % (os.cpu_count(), repeats, FLOOR_RUNS))
     print(ROW % ("calls", "run", "wall s", "cpu s", "peak MB", "first ms", "wall/floor", "cpu/floor"))
     for calls in sizes:
         trace = trace_of(build, calls)
         size = os.path.getsize(trace) / 1e6
         floor = min((measured([floor_program, trace]) for _ in range(FLOOR_RUNS)), key=lambda run: run.wall)
         print_run(calls, "floor: simdjson DOM (%.0f MB file)" % size, floor, floor)
-        print_run(calls, "kivo-view --parse-only", measured([viewer, "--parse-only", trace], env), floor)
+        print_run(calls, "kivo-view --parse-only", measured_median(repeats, [viewer, "--parse-only", trace], env), floor)
         runs = []
         for fmt in FORMATS:
             for jobs in JOBS:
                 command = [viewer, "--format"] + fmt.split() + (["--jobs", jobs] if jobs != "default" else []) + [trace]
-                run = measured(command, env, FIRST_CALL[fmt.split()[0]])
+                run = measured_median(repeats, command, env, FIRST_CALL[fmt.split()[0]])
                 print_run(calls, "kivo-view --format %s --jobs %s" % (fmt, jobs), run, floor)
                 runs.append(((fmt, jobs), run))
         changed = changed_copy_of(trace, calls)
         pairs = []
         for jobs in JOBS:
             command = [viewer, "diff"] + (["--jobs", jobs] if jobs != "default" else []) + [trace, changed]
-            run = measured(command, env, statuses=(1,))
+            run = measured_median(repeats, command, env, statuses=(1,))
             print_run(calls, "kivo-view diff --jobs %s" % jobs, run, floor)
             pairs.append((jobs, run, dict(runs)[("text -V", jobs)]))
         print_goals(calls, runs, floor)

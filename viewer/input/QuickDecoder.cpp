@@ -33,6 +33,9 @@ enum tBufferField { kBufferName, kDirection, kBufferParam };
 constexpr std::string_view kBufferFields[] = {"name", "direction", "param"};
 
 constexpr uint32_t Bit(int field) { return uint32_t{1} << field; }
+// An array's elements have no field; no object has more than fifteen.
+constexpr int kNoField = -1;
+constexpr int Place(tLevel level, int field) { return static_cast<int>(level) * 16 + field + 1; }
 // A parameter's value is in exactly one of these.
 constexpr uint32_t kValueFields = Bit(kInt) | Bit(kUint) | Bit(kUintsField) | Bit(kText) | Bit(kHex);
 
@@ -60,84 +63,74 @@ class CallHandler {
 public:
     explicit CallHandler(tTraceCall& call) : call(call) {}
 
-    bool Null() { return At(tLevel::kParam, kParamName) && (param->name.reset(), true); }
+    bool Null() {
+        if (Here() != Place(tLevel::kParam, kParamName)) return false;
+        param->name.reset();
+        return true;
+    }
 
     bool Bool(bool value) {
-        if (At(tLevel::kRecord, kErrorStatus)) {
-            record->errorStatus = value;
-        } else if (At(tLevel::kParam, kTruncated)) {
-            param->truncated = value;
-        } else if (At(tLevel::kParam, kIgnored)) {
-            param->ignored = value;
-        } else {
-            return false;
+        switch (Here()) {
+            case Place(tLevel::kRecord, kErrorStatus): record->errorStatus = value; return true;
+            case Place(tLevel::kParam, kTruncated): param->truncated = value; return true;
+            case Place(tLevel::kParam, kIgnored): param->ignored = value; return true;
+            default: return false;
         }
-        return true;
     }
 
     bool Number(const tInteger number) {
         constexpr int64_t kInt32Min = std::numeric_limits<int32_t>::min();
         constexpr int64_t kInt32Max = std::numeric_limits<int32_t>::max();
         constexpr int64_t kUint32Max = std::numeric_limits<uint32_t>::max();
-        if (Top() == tLevel::kUints) {
-            if (!number.Within(0, kUint32Max)) return false;
-            AppendLittleEndian(param->data, static_cast<uint32_t>(number.magnitude), 4);
-            ++uints;
-            return true;
-        }
-        if (At(tLevel::kCall, kStart) || At(tLevel::kCall, kDuration)) {
-            if (number.negative) return false;
-            (frames[depth - 1].field == kStart ? call.start : call.duration) = number.magnitude;
-            return true;
-        }
-        if (At(tLevel::kCall, kThread) || At(tLevel::kCall, kProcess)) {
-            if (!number.Within(0, kUint32Max)) return false;
-            (frames[depth - 1].field == kThread ? call.thread : call.process) = static_cast<uint32_t>(number.magnitude);
-            return true;
-        }
-        if (At(tLevel::kParam, kUint)) {
-            if (!number.Within(0, kUint32Max)) return false;
-            AppendLittleEndian(param->data, static_cast<uint32_t>(number.magnitude), 4);
-            return true;
-        }
-        // Every other number of a call is a 32-bit signed one; an "int" value's range depends on its "size",
+        // Every number of a call but the times is a 32-bit one; an "int" value's range depends on its "size",
         // which may come after it.
-        if (!number.Within(kInt32Min, kInt32Max)) return false;
-        const auto value = static_cast<int32_t>(number.Signed());
-        int32_t* into = Int32Field();
-        if (into == nullptr) return false;
-        *into = value;
-        return true;
+        const auto isUint32 = [&number] { return number.Within(0, kUint32Max); };
+        const auto isInt32 = [&number] { return number.Within(kInt32Min, kInt32Max); };
+        const auto uint32 = static_cast<uint32_t>(number.magnitude);
+        const auto int32 = static_cast<int32_t>(number.Signed());
+        switch (Here()) {
+            case Place(tLevel::kUints, kNoField):
+                if (!isUint32()) return false;
+                AppendLittleEndian(param->data, uint32, 4);
+                ++uints;
+                return true;
+            case Place(tLevel::kCall, kStart): return !number.negative && (call.start = number.magnitude, true);
+            case Place(tLevel::kCall, kDuration): return !number.negative && (call.duration = number.magnitude, true);
+            case Place(tLevel::kCall, kThread): return isUint32() && (call.thread = uint32, true);
+            case Place(tLevel::kCall, kProcess): return isUint32() && (call.process = uint32, true);
+            case Place(tLevel::kParam, kUint):
+                if (!isUint32()) return false;
+                AppendLittleEndian(param->data, uint32, 4);
+                return true;
+            case Place(tLevel::kRecord, kCategory): return isInt32() && (record->category = int32, true);
+            case Place(tLevel::kRecord, kInterfaceKind): return isInt32() && (record->interfaceKind = int32, true);
+            case Place(tLevel::kRecord, kReturnIndex): return isInt32() && (record->returnIndex = int32, true);
+            case Place(tLevel::kParam, kType): return isInt32() && (param->type = int32, true);
+            case Place(tLevel::kParam, kInt): return isInt32() && (intValue = int32, true);
+            case Place(tLevel::kParam, kSize): return isInt32() && (size = int32, true);
+            case Place(tLevel::kParam, kDataFormat): return isInt32() && (param->dataFormat = int32, true);
+            case Place(tLevel::kBuffer, kDirection): return isInt32() && (buffer->direction = int32, true);
+            case Place(tLevel::kBuffer, kBufferParam): return isInt32() && (buffer->param = int32, true);
+            default: return false;
+        }
     }
 
     bool String(std::string_view value) {
-        if (At(tLevel::kCall, kCallName)) {
-            call.name.assign(value);
-        } else if (At(tLevel::kRecord, kInterfaceName)) {
-            record->interfaceName.assign(value);
-        } else if (At(tLevel::kParam, kParamName)) {
-            if (param->name) {
-                param->name->assign(value);
-            } else {
-                param->name.emplace(value);
-            }
-        } else if (At(tLevel::kParam, kText)) {
-            param->data.assign(value);
-        } else if (At(tLevel::kParam, kHex)) {
-            if (value.size() % 2 != 0) return false;
-            param->data.resize(value.size() / 2);
-            for (std::size_t i = 0; i < value.size(); i += 2) {
-                const int high = HexDigit(value[i]);
-                const int low = HexDigit(value[i + 1]);
-                if (high < 0 || low < 0) return false;
-                param->data[i / 2] = static_cast<char>(high * 16 + low);
-            }
-        } else if (At(tLevel::kBuffer, kBufferName)) {
-            buffer->name.assign(value);
-        } else {
-            return false;
+        switch (Here()) {
+            case Place(tLevel::kCall, kCallName): call.name.assign(value); return true;
+            case Place(tLevel::kRecord, kInterfaceName): record->interfaceName.assign(value); return true;
+            case Place(tLevel::kParam, kParamName):
+                if (param->name) {
+                    param->name->assign(value);
+                } else {
+                    param->name.emplace(value);
+                }
+                return true;
+            case Place(tLevel::kParam, kText): param->data.assign(value); return true;
+            case Place(tLevel::kParam, kHex): return Hex(value);
+            case Place(tLevel::kBuffer, kBufferName): buffer->name.assign(value); return true;
+            default: return false;
         }
-        return true;
     }
 
     bool Key(std::string_view key) {
@@ -226,45 +219,32 @@ private:
     struct tFrame {
         tLevel level = tLevel::kNone;
         uint32_t seen = 0;  // the fields given, by their bits
-        int field = -1;     // the field whose value comes next
+        int field = kNoField;  // the field whose value comes next
     };
     // The deepest a call goes: its record, its parameters, one of them and its "uints".
     static constexpr int kDepth = 5;
 
     tLevel Top() const { return depth == 0 ? tLevel::kNone : frames[depth - 1].level; }
     bool At(tLevel level, int field) const { return Top() == level && frames[depth - 1].field == field; }
+    // Where the next value goes: its object's or array's level and its field, as one number to switch on.
+    int Here() const { return depth == 0 ? -1 : Place(frames[depth - 1].level, frames[depth - 1].field); }
 
     bool Push(tLevel level) {
         if (depth == kDepth) return false;
-        frames[depth++] = tFrame{level, 0, -1};
+        frames[depth++] = tFrame{level, 0, kNoField};
         return true;
     }
 
-    int32_t* Int32Field() {
-        switch (Top()) {
-            case tLevel::kRecord:
-                switch (frames[depth - 1].field) {
-                    case kCategory: return &record->category;
-                    case kInterfaceKind: return &record->interfaceKind;
-                    case kReturnIndex: return &record->returnIndex;
-                    default: return nullptr;
-                }
-            case tLevel::kParam:
-                switch (frames[depth - 1].field) {
-                    case kType: return &param->type;
-                    case kInt: return &intValue;
-                    case kSize: return &size;
-                    case kDataFormat: return &param->dataFormat;
-                    default: return nullptr;
-                }
-            case tLevel::kBuffer:
-                switch (frames[depth - 1].field) {
-                    case kDirection: return &buffer->direction;
-                    case kBufferParam: return &buffer->param;
-                    default: return nullptr;
-                }
-            default: return nullptr;
+    bool Hex(std::string_view digits) {
+        if (digits.size() % 2 != 0) return false;
+        param->data.resize(digits.size() / 2);
+        for (std::size_t i = 0; i < digits.size(); i += 2) {
+            const int high = HexDigit(digits[i]);
+            const int low = HexDigit(digits[i + 1]);
+            if (high < 0 || low < 0) return false;
+            param->data[i / 2] = static_cast<char>(high * 16 + low);
         }
+        return true;
     }
 
     bool EndParam(uint32_t seen) {
@@ -344,8 +324,12 @@ private:
     static constexpr uint64_t kOnes = 0x0101010101010101u;
     static constexpr uint64_t kTopBits = 0x8080808080808080u;
 
+    // Between nearly every two tokens of a call there is none: one test says so.
     void SkipBlanks() {
-        while (p != end && (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t')) ++p;
+        while (p != end && static_cast<unsigned char>(*p) <= ' ' &&
+               (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t')) {
+            ++p;
+        }
     }
 
     bool Value() {
@@ -460,10 +444,16 @@ private:
         if (*p == '0') {
             ++p;
         } else {
+            // Nineteen digits are below 2^64; only a twentieth can carry the number beyond it.
+            const char* const first = p;
             for (; p != end && *p >= '0' && *p <= '9'; ++p) {
                 const auto digit = static_cast<unsigned>(*p - '0');
-                if (magnitude > (std::numeric_limits<uint64_t>::max() - digit) / 10) return false;
-                magnitude = magnitude * 10 + digit;
+                if (p - first < 19) {
+                    magnitude = magnitude * 10 + digit;
+                } else if (__builtin_mul_overflow(magnitude, 10u, &magnitude) ||
+                           __builtin_add_overflow(magnitude, digit, &magnitude)) {
+                    return false;
+                }
             }
         }
         if (p != end && (*p == '.' || *p == 'e' || *p == 'E' || (*p >= '0' && *p <= '9'))) return false;

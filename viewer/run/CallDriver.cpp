@@ -198,11 +198,12 @@ void RunCall(const tPluginEntries& entries, const tTraceCall& traced, int number
     result.color = call->GetTextDisplayColor();
     result.error = result.color == kErrorTextColor || (traced.output && traced.output->errorStatus);
     if (shown == tShown::kLineAndPages) {
-        std::string title;
-        std::vector<std::string> pages;
-        call->ShowProperties(title, pages);
-        Assign(result.title, title);
-        Assign(result.pages, pages);
+        // The host hands the call an empty title and list, which it writes and appends to.
+        records.title.clear();
+        records.pages.clear();
+        call->ShowProperties(records.title, records.pages);
+        Assign(result.title, records.title);
+        Assign(result.pages, records.pages);
     } else {
         result.title.clear();
         result.pages.clear();

@@ -2,6 +2,9 @@
 // description, status and colour, and its property pages through the page exports.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "host/IQoKivoLogger.h"
 #include "viewer/input/TraceModel.h"
 #include "viewer/load/PluginLoader.h"
@@ -20,6 +23,9 @@ struct tCallRecords {
     nQoKivoLog210::IQoKivoLoggerImpl input;
     nQoKivoLog210::IQoKivoLoggerImpl output;
     tCallTimes times;
+    // What the call's ShowProperties fills, in the system ANSI code page, before it is converted.
+    std::string title;
+    std::vector<std::string> pages;
 };
 
 // What of a call the output shows: its line in the list, or its property pages too.
