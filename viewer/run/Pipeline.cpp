@@ -104,7 +104,6 @@ Pipeline::Pipeline(tPipelineStages stages, unsigned jobs)
     // The open batch and those queued, at most.
     spareTexts.reserve(window + 1);
     spareCalls.reserve(window + 1);
-    spareResults.reserve(window + 1);
     spareRendered.reserve(window + 1);
 }
 
@@ -230,7 +229,6 @@ void Pipeline::Close() {
     batches.clear();
     spareTexts.clear();
     spareCalls.clear();
-    spareResults.clear();
     spareRendered.clear();
 }
 
@@ -246,11 +244,7 @@ void Pipeline::Work() {
         if (stopping || taken == Queued()) return;
         // The queue keeps its batches in place while others join and leave it.
         tBatch& work = At(taken++);
-        if (jobs == 1) {
-            work.results = Take(spareResults);
-        } else {
-            work.rendered = Take(spareRendered);
-        }
+        work.rendered = Take(spareRendered);
         lock.unlock();
         Render(work, decode, run, traced, result);
         lock.lock();
@@ -266,21 +260,19 @@ void Pipeline::Work() {
 void Pipeline::Render(tBatch& work, const tDecoder& decode, const tRunner& run, tTraceCall& traced,
                       tCallResult& result) const {
     try {
-        std::vector<tCallResult>& results = work.results;
         std::vector<tRenderedCall>& rendered = work.rendered;
-        if (jobs == 1 && results.size() < work.size) results.resize(work.size);
-        if (jobs != 1 && rendered.size() < work.size) rendered.resize(work.size);
+        if (rendered.size() < work.size) rendered.resize(work.size);
         for (std::size_t i = 0; i < work.size; ++i) {
             const int number = static_cast<int>(work.first + i + 1);
             if (jobs == 1) {
-                run(work.calls[i], number, results[i]);
+                run(work.calls[i], number, result);
             } else {
                 decode(work.texts.View(work.first, i), traced);
                 run(traced, number, result);
-                stages.render(result, rendered[i]);
-                // A long call's result is not kept for the next call.
-                if (rendered[i].pages.capacity() > kKeptBytes) result = tCallResult();
             }
+            stages.render(result, rendered[i]);
+            // A long call's result is not kept for the next call.
+            if (rendered[i].pages.capacity() > kKeptBytes) result = tCallResult();
             work.renderedSize = i + 1;
         }
     } catch (...) {
@@ -289,7 +281,6 @@ void Pipeline::Render(tBatch& work, const tDecoder& decode, const tRunner& run, 
 }
 
 void Pipeline::WriteInOrder() {
-    tRenderedCall shown;  // with one job, each call as the writer renders it
     std::unique_lock<std::mutex> lock(guard);
     bool unflushed = false;
     for (;;) {
@@ -300,24 +291,15 @@ void Pipeline::WriteInOrder() {
             std::exception_ptr stop = next.fault;
             try {
                 for (std::size_t i = 0; i < next.renderedSize; ++i) {
-                    if (jobs == 1) {
-                        stages.render(next.results[i], shown);
-                        // A long call's result is not kept for the batch that takes its place.
-                        if (shown.pages.capacity() > kKeptBytes) next.results[i] = tCallResult();
-                        stages.write(std::move(shown));
-                    } else {
-                        if (i + kPrefetchAhead < next.renderedSize) Prefetch(next.rendered[i + kPrefetchAhead]);
-                        stages.write(std::move(next.rendered[i]));
-                    }
+                    if (i + kPrefetchAhead < next.renderedSize) Prefetch(next.rendered[i + kPrefetchAhead]);
+                    stages.write(std::move(next.rendered[i]));
                 }
             } catch (...) {
                 stop = std::current_exception();
             }
             unflushed = true;
             for (tRenderedCall& call : next.rendered) Trim(call);
-            Trim(shown);
             lock.lock();
-            GiveBack(spareResults, next.results);
             GiveBack(spareRendered, next.rendered);
             batches.pop_front();
             ++retired;

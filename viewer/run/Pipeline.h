@@ -44,9 +44,8 @@ struct tPipelineStages {
     // Makes the runner of one worker, which takes the checked calls through the plug-in beside the other
     // workers, and keeps its own from one call to the next.
     std::function<tRunner()> makeRunner;
-    // What the plug-in showed of one call to what its renderer shows: on the worker that ran it, or with one
-    // job on the writer's thread, so that the plug-in's thread does only the plug-in's work. into holds a
-    // call rendered before, whose buffers it reuses.
+    // What the plug-in showed of one call to what its renderer shows, on the worker that ran it, where the
+    // call's texts are still in the core's cache. into holds a call rendered before, whose buffers it reuses.
     std::function<void(const tCallResult&, tRenderedCall& into)> render;
     // The calls in the trace's order, one at a time, on the writer's thread. What it leaves of a call is
     // rendered into again.
@@ -97,9 +96,8 @@ struct tBatch {
     std::size_t first = 0;                // the index of its first call in the trace
     std::size_t size = 0;                 // its calls:
     tBatchTexts texts;                    // still to be checked (with more than one job),
-    std::vector<tTraceCall> calls;        // or checked already (with one)
-    std::vector<tCallResult> results;     // run, to be rendered by the writer (with one job),
-    std::vector<tRenderedCall> rendered;  // or rendered (with more), up to the fault if there is one:
+    std::vector<tTraceCall> calls;        // or checked already (with one);
+    std::vector<tRenderedCall> rendered;  // run and rendered, up to the fault if there is one:
     std::size_t renderedSize = 0;         // so many
     std::exception_ptr fault;
     bool done = false;
@@ -162,7 +160,6 @@ private:
     // them, the rendered calls once they are written.
     std::vector<tBatchTexts> spareTexts;
     std::vector<std::vector<tTraceCall>> spareCalls;
-    std::vector<std::vector<tCallResult>> spareResults;
     std::vector<std::vector<tRenderedCall>> spareRendered;
     std::size_t taken = 0;    // of the batches queued, those taken by a worker
     std::size_t retired = 0;  // and those written and dropped
