@@ -1,6 +1,7 @@
 // The forms a time takes in the viewer's outputs, and a duration as the command line gives it.
 #include "viewer/output/TimeForms.h"
 
+#include <array>
 #include <charconv>
 #include <cstring>
 #include <limits>
@@ -18,12 +19,25 @@ void AppendNumber(std::string& out, uint64_t value) {
     out.append(digits, static_cast<std::size_t>(end - digits));
 }
 
+// "00" to "99", so that digits are made two at a time: a clock time has twenty of them.
+constexpr std::array<char, 200> MakeDigitPairs() {
+    std::array<char, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+        pairs[2 * i] = static_cast<char>('0' + i / 10);
+        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}
+constexpr std::array<char, 200> kDigitPairs = MakeDigitPairs();
+
 // value in places digits, zeros in front.
 void PutDigits(char* digits, uint64_t value, int places) {
-    for (int i = places - 1; i >= 0; --i) {
-        digits[i] = static_cast<char>('0' + value % 10);
-        value /= 10;
+    int i = places;
+    for (; i >= 2; i -= 2) {
+        std::memcpy(digits + i - 2, kDigitPairs.data() + 2 * (value % 100), 2);
+        value /= 100;
     }
+    if (i == 1) digits[0] = static_cast<char>('0' + value % 10);
 }
 
 void AppendDigits(std::string& out, uint64_t value, int places) {
