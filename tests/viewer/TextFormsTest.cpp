@@ -1,5 +1,7 @@
 // The forms of a text on a terminal: every control character shown visibly, every other one unchanged.
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -138,4 +140,172 @@ TEST(TextForms, FindEveryCharacterToShowAtAnyPlaceInALongText) {
     std::string json;
     AppendJsonString(json, plain + "\xC2");
     EXPECT_EQ(json, "\"" + plain + "\xC2\"") << "a C2 that ends a long text";
+}
+
+namespace {
+
+// The forms as the header describes them, read a byte at a time, for the forms' own scan to be checked against.
+bool StartsC1Control(const std::string& text, std::size_t i) {
+    if (static_cast<unsigned char>(text[i]) != 0xC2 || i + 1 >= text.size()) return false;
+    const auto next = static_cast<unsigned char>(text[i + 1]);
+    return next >= 0x80 && next <= 0x9F;
+}
+
+std::string PlainVisible(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        char shown[16];
+        if (byte < 0x20) {
+            std::snprintf(shown, sizeof shown, "^%c", byte + 0x40);
+        } else if (byte == 0x7F) {
+            std::snprintf(shown, sizeof shown, "^?");
+        } else if (StartsC1Control(text, i)) {
+            std::snprintf(shown, sizeof shown, "<U+%04X>", static_cast<unsigned char>(text[++i]));
+        } else {
+            std::snprintf(shown, sizeof shown, "%c", byte);
+        }
+        out += shown;
+    }
+    return out;
+}
+
+std::size_t PlainWidth(const std::string& text) {
+    std::size_t width = 0;
+    for (const char c : text) width += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return width;
+}
+
+std::string PlainJson(const std::string& text, bool forPage) {
+    std::string out = "\"";
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        char shown[16];
+        switch (byte) {
+            case '"': std::snprintf(shown, sizeof shown, "\\\""); break;
+            case '\\': std::snprintf(shown, sizeof shown, "\\\\"); break;
+            case '\n': std::snprintf(shown, sizeof shown, "\\n"); break;
+            case '\r': std::snprintf(shown, sizeof shown, "\\r"); break;
+            case '\t': std::snprintf(shown, sizeof shown, "\\t"); break;
+            case '\b': std::snprintf(shown, sizeof shown, "\\b"); break;
+            case '\f': std::snprintf(shown, sizeof shown, "\\f"); break;
+            default:
+                if (byte < 0x20 || byte == 0x7F || (forPage && byte == '<')) {
+                    std::snprintf(shown, sizeof shown, "\\u%04x", byte);
+                } else if (StartsC1Control(text, i)) {
+                    std::snprintf(shown, sizeof shown, "\\u%04x", static_cast<unsigned char>(text[++i]));
+                } else {
+                    std::snprintf(shown, sizeof shown, "%c", byte);
+                }
+        }
+        out += shown;
+    }
+    return out + "\"";
+}
+
+std::string Hex(const std::string& text) {
+    std::string hex;
+    for (const char c : text) {
+        char two[4];
+        std::snprintf(two, sizeof two, "%02X ", static_cast<unsigned char>(c));
+        hex += two;
+    }
+    return hex;
+}
+
+// Every form of the text, through a text and through a builder, as the plain reading has it; the first that
+// differs, or nothing.
+std::string DifferenceFromPlain(const std::string& text) {
+    std::string difference;
+    const auto compare = [&](const char* what, const std::string& got, const std::string& plain) {
+        if (difference.empty() && got != plain) difference = std::string(what) + ": " + got + ", plainly " + plain;
+    };
+    const std::string visible = PlainVisible(text);
+    compare("Visible", Visible(text), visible);
+    std::string built;
+    {
+        kivo::viewer::TextBuilder builder(built);
+        kivo::viewer::AppendVisible(builder, text);
+    }
+    compare("AppendVisible through a builder", built, visible);
+    compare("VisibleWidth", std::to_string(kivo::viewer::VisibleWidth(text)), std::to_string(PlainWidth(visible)));
+    for (const bool forPage : {false, true}) {
+        const std::string plainJson = PlainJson(text, forPage);
+        std::string json;
+        AppendJsonString(json, text, forPage);
+        compare(forPage ? "AppendJsonString for a page" : "AppendJsonString", json, plainJson);
+        std::string jsonBuilt;
+        {
+            kivo::viewer::TextBuilder builder(jsonBuilt);
+            AppendJsonString(builder, text, forPage);
+        }
+        compare(forPage ? "AppendJsonString for a page through a builder" : "AppendJsonString through a builder",
+                jsonBuilt, plainJson);
+    }
+    return difference;
+}
+
+}  // namespace
+
+// The forms look at a text several bytes at a time and at its last bytes otherwise: whatever the length and
+// wherever the byte to show falls, also after an earlier one, they give what a byte-by-byte reading gives.
+TEST(TextForms, AgreeWithAPlainReadingAtEveryLengthAndPlace) {
+    std::vector<std::string> characters;  // each byte or pair that some form shows differently
+    for (int c = 0; c < 0x20; ++c) characters.emplace_back(1, static_cast<char>(c));
+    for (const char* c : {"\x7F", "\"", "\\", "<", "\xC2\x80", "\xC2\x9B", "\xC2\x9F"}) {
+        characters.emplace_back(c);
+    }
+    // 0xC2 before a byte that makes no C1 control of it; alone, it takes the byte after it from the filler.
+    for (const char* c : {"\xC2", "\xC2\xA0", "\xC2" "A", "\xC2\x7F", "\xC2\xC2\x85"}) characters.emplace_back(c);
+
+    std::string beyondAscii;  // bytes from 0x80 on that no form shows differently, nor begin anything
+    for (int c = 0xFF; c >= 0x80; --c) {
+        if (c != 0xC2) beyondAscii += static_cast<char>(c);
+    }
+    const struct {
+        const char* what;
+        std::string bytes;
+    } fillers[] = {
+        {"ASCII", "rack0/in0:ai-17/ch.Value_{3}[x]|y'z"},
+        {"bytes from 0x80 on", beyondAscii},
+        {"e acute", "\xC3\xA9"},
+    };
+    for (const auto& filler : fillers) {
+        const auto fill = [&](std::size_t from, std::size_t count) {
+            std::string bytes;
+            for (std::size_t i = 0; i < count; ++i) bytes += filler.bytes[(from + i) % filler.bytes.size()];
+            return bytes;
+        };
+        for (std::size_t length = 0; length <= 24; ++length) {
+            const std::string plain = fill(0, length);
+            EXPECT_EQ(DifferenceFromPlain(plain), "") << filler.what << ", length " << length;
+        }
+        for (const std::string& character : characters) {
+            const std::size_t size = character.size();
+            // The character at `at`, then in a second text at `at` and again at `again`.
+            std::vector<std::string> texts;
+            for (std::size_t length = size; length <= 24; ++length) {
+                for (std::size_t at = 0; at <= 20 && at + size <= length; ++at) {
+                    const std::string before = fill(0, at) + character;
+                    texts.push_back(before + fill(at + size, length - at - size));
+                    for (std::size_t again = at + size; again + size <= length; ++again) {
+                        texts.push_back(before + fill(at + size, again - at - size) + character +
+                                        fill(again + size, length - again - size));
+                    }
+                }
+            }
+            for (const std::string& text : texts) {
+                const std::string difference = DifferenceFromPlain(text);
+                EXPECT_EQ(difference, "") << filler.what << ", " << Hex(text);
+                if (!difference.empty()) break;  // one of each character and filler is enough to show
+            }
+        }
+    }
+
+    std::string everyByte;
+    for (int c = 0; c < 256; ++c) everyByte += static_cast<char>(c);
+    for (std::size_t from = 0; from < everyByte.size(); ++from) {
+        const std::string text = everyByte.substr(from) + everyByte.substr(0, from);
+        EXPECT_EQ(DifferenceFromPlain(text), "") << "every byte from " << from;
+    }
 }

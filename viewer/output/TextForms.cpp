@@ -2,6 +2,9 @@
 #include "viewer/output/TextForms.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 namespace kivo::viewer {
 
@@ -35,22 +38,89 @@ constexpr std::array<unsigned char, 256> MakeSpecial() {
 
 constexpr std::array<unsigned char, 256> kSpecial = MakeSpecial();
 
-// The first byte of text from `from` on that the form `form` must look at, or the text's size. Eight bytes
-// are looked up before one test, so that a plain run costs about two steps a byte.
-std::size_t NextSpecial(const std::string& text, std::size_t from, unsigned char form) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+// The first byte from i on, before end, that the form must look at, or end; by the table, a byte a step.
+std::size_t FirstSpecial(const char* bytes, std::size_t i, std::size_t end, unsigned char form) {
+    while (i < end && (kSpecial[static_cast<unsigned char>(bytes[i])] & form) == 0) ++i;
+    return i;
+}
+
+// The scan tests a word of the text at a time. A uintptr_t is as wide as the target's registers: the 32-bit
+// build tests four bytes in a step, where a uint64_t would take two registers and two instructions for each
+// operation, and more registers than the target has for the tests of a form.
+using Word = std::uintptr_t;
+// Half a word: the last bytes of a text, fewer than a word, are tested as two halves that may overlap.
+using HalfWord = std::conditional_t<sizeof(Word) == 8, std::uint32_t, std::uint16_t>;
+static_assert(2 * sizeof(HalfWord) == sizeof(Word), "a word is two half-words");
+
+constexpr Word kEveryByte = ~Word{0} / 0xFF;  // 0x01 in each byte
+constexpr Word kHighBits = kEveryByte * 0x80;
+
+// Whether a word may hold a byte that the form must look at. It takes the bytes below 0x20, DEL, the form's
+// marks and every byte from 0x80 on, where the table takes 0xC2 alone: the test is the cheaper for it, and in a
+// text beyond ASCII the table looks at the words taken. Each test sets the high bit of a byte it takes, and
+// its carry or borrow may set those of the bytes above it too; but where no byte is from 0x80 on, only a byte
+// it takes starts a carry or borrow, so the word as a whole is taken rightly.
+template <unsigned char tForm>
+constexpr bool MayHoldSpecial(Word word) {
+    // DEL and from 0x80 on: a high bit set before or after adding 1.
+    Word marks = word | (word + kEveryByte);
+    if constexpr (tForm == kForTerminal) {
+        marks |= word - kEveryByte * 0x20;
+    } else {
+        // Below 0x20 or the quote, 0x22: a byte with its bit 0x02 flipped is below 0x21.
+        marks |= (word ^ (kEveryByte * 0x02)) - kEveryByte * 0x21;
+        // A byte equal to a mark is 0 after the exclusive or; 0 less 1 sets its high bit.
+        marks |= (word ^ (kEveryByte * '\\')) - kEveryByte;
+        if constexpr (tForm == kForPage) marks |= (word ^ (kEveryByte * '<')) - kEveryByte;
+    }
+    return (marks & kHighBits) != 0;
+}
+
+// Each byte at each place of a word of spaces: the word's test takes the table's bytes and those from 0x80 on,
+// and no others.
+template <unsigned char tForm>
+constexpr bool TakesTheTablesBytes() {
+    for (int c = 0; c < 256; ++c) {
+        for (unsigned place = 0; place < sizeof(Word); ++place) {
+            const Word word = (kEveryByte * ' ' & ~(Word{0xFF} << (8 * place))) | Word(c) << (8 * place);
+            if (MayHoldSpecial<tForm>(word) != ((kSpecial[c] & tForm) != 0 || c >= 0x80)) return false;
+        }
+    }
+    return true;
+}
+static_assert(TakesTheTablesBytes<kForTerminal>() && TakesTheTablesBytes<kForJson>() &&
+                  TakesTheTablesBytes<kForPage>(),
+              "the word test takes the table's bytes");
+
+// The first byte of text from `from` on that the form tForm must look at, or the text's size. A word at a
+// time while one is left, then two half-words for the rest; the table looks only at a word the test takes.
+// Inline: it runs for nearly every text, most of them short, and in its caller it costs no call, and no
+// saving of registers for its constants.
+template <unsigned char tForm>
+inline std::size_t NextSpecial(const std::string& text, std::size_t from) {
+    const char* const bytes = text.data();
     const std::size_t size = text.size();
-    std::size_t i = from;
-    for (; size - i >= 8; i += 8) {
-        const unsigned any = kSpecial[bytes[i]] | kSpecial[bytes[i + 1]] | kSpecial[bytes[i + 2]] |
-                             kSpecial[bytes[i + 3]] | kSpecial[bytes[i + 4]] | kSpecial[bytes[i + 5]] |
-                             kSpecial[bytes[i + 6]] | kSpecial[bytes[i + 7]];
-        if ((any & form) != 0) break;
+    const char* next = bytes + from;
+    for (const char* const wordsEnd = next + (size - from) / sizeof(Word) * sizeof(Word); next != wordsEnd;
+         next += sizeof(Word)) {
+        Word word;
+        std::memcpy(&word, next, sizeof word);
+        if (MayHoldSpecial<tForm>(word)) {
+            const std::size_t at = static_cast<std::size_t>(next - bytes);
+            const std::size_t found = FirstSpecial(bytes, at, at + sizeof(Word), tForm);
+            if (found < at + sizeof(Word)) return found;
+        }
     }
-    for (; i < size; ++i) {
-        if ((kSpecial[bytes[i]] & form) != 0) return i;
+    const std::size_t at = static_cast<std::size_t>(next - bytes);
+    if (size - at >= sizeof(HalfWord)) {
+        // Both halves within the rest of the text, overlapping where it is shorter than a word.
+        HalfWord first;
+        HalfWord last;
+        std::memcpy(&first, next, sizeof first);
+        std::memcpy(&last, bytes + size - sizeof last, sizeof last);
+        if (!MayHoldSpecial<tForm>(Word{first} | Word{last} << (8 * sizeof last))) return size;
     }
-    return size;
+    return FirstSpecial(bytes, at, size, tForm);
 }
 
 }  // namespace
@@ -61,7 +131,7 @@ template <class tOut>
 void AppendVisibleTo(tOut& out, const std::string& text) {
     static const char kHex[] = "0123456789ABCDEF";
     std::size_t plain = 0;  // start of the run of characters shown as they are
-    for (std::size_t i = NextSpecial(text, 0, kForTerminal); i < text.size(); i = NextSpecial(text, i, kForTerminal)) {
+    for (std::size_t i = NextSpecial<kForTerminal>(text, 0); i < text.size(); i = NextSpecial<kForTerminal>(text, i)) {
         const auto byte = static_cast<unsigned char>(text[i]);
         if (byte == 0xC2) {
             if (i + 1 >= text.size() || !IsC1Tail(text[i + 1])) {
@@ -94,7 +164,7 @@ void AppendVisible(TextBuilder& out, const std::string& text) { AppendVisibleTo(
 // A control shows as two characters ("^X"), a C1 control's two bytes as eight ("<U+009B>").
 std::size_t VisibleWidth(const std::string& text) {
     std::size_t width = DisplayWidth(text);
-    for (std::size_t i = NextSpecial(text, 0, kForTerminal); i < text.size(); i = NextSpecial(text, i, kForTerminal)) {
+    for (std::size_t i = NextSpecial<kForTerminal>(text, 0); i < text.size(); i = NextSpecial<kForTerminal>(text, i)) {
         if (static_cast<unsigned char>(text[i]) != 0xC2) {
             width += 1;
             ++i;
@@ -116,13 +186,13 @@ std::string Visible(const std::string& text) {
 
 namespace {
 
-template <class tOut>
-void AppendJsonStringTo(tOut& out, const std::string& text, bool forPage) {
+// tForm, kForJson or kForPage, is fixed when compiled: the scan tests each word for that form's marks alone.
+template <unsigned char tForm, class tOut>
+void AppendJsonStringTo(tOut& out, const std::string& text) {
     static const char kHex[] = "0123456789abcdef";
-    const unsigned char form = forPage ? kForPage : kForJson;
     Put(out, '"');
     std::size_t plain = 0;  // start of the run of characters that need no escape
-    for (std::size_t i = NextSpecial(text, 0, form); i < text.size(); i = NextSpecial(text, i, form)) {
+    for (std::size_t i = NextSpecial<tForm>(text, 0); i < text.size(); i = NextSpecial<tForm>(text, i)) {
         auto c = static_cast<unsigned char>(text[i]);
         if (c == 0xC2) {
             // DEL and the C1 controls are the same characters escaped, and a JSON document read on a terminal
@@ -158,11 +228,11 @@ void AppendJsonStringTo(tOut& out, const std::string& text, bool forPage) {
 }  // namespace
 
 void AppendJsonString(std::string& out, const std::string& text, bool forPage) {
-    AppendJsonStringTo(out, text, forPage);
+    forPage ? AppendJsonStringTo<kForPage>(out, text) : AppendJsonStringTo<kForJson>(out, text);
 }
 
 void AppendJsonString(TextBuilder& out, const std::string& text, bool forPage) {
-    AppendJsonStringTo(out, text, forPage);
+    forPage ? AppendJsonStringTo<kForPage>(out, text) : AppendJsonStringTo<kForJson>(out, text);
 }
 
 void AppendHtmlText(std::string& out, const std::string& text) {
